@@ -1,0 +1,117 @@
+#include "platform/core/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+namespace zeph {
+namespace {
+
+std::string refusal(const char* name, const std::string& value, const char* accepted) {
+    return std::string(name) + ": '" + value + "' is not understood; accepted values: " + accepted;
+}
+
+// Picks the enum value whose name equals the variable's value; an unset variable keeps dflt.
+template <typename E>
+bool choose(const EnvLookup& lookup, const char* name,
+            std::initializer_list<std::pair<const char*, E>> table, const char* accepted, E& out,
+            std::string& error) {
+    auto value = lookup(name);
+    if (!value) return true;
+    for (const auto& [text, e] : table) {
+        if (*value == text) {
+            out = e;
+            return true;
+        }
+    }
+    error = refusal(name, *value, accepted);
+    return false;
+}
+
+std::vector<std::string> split_colon(const std::string& s) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        auto end = s.find(':', start);
+        parts.push_back(s.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
+    SettingsResult r;
+    Settings& s = r.settings;
+    s.display = stdio_is_terminal ? Settings::Display::terminal : Settings::Display::headless;
+    using D = Settings::Display;
+    using V = Settings::Video;
+    using C = Settings::Cpu;
+    using F = Settings::Fm;
+    if (!choose(lookup, "ZEPH_DISPLAY", {{"terminal", D::terminal}, {"headless", D::headless}},
+                "terminal, headless", s.display, r.error) ||
+        !choose(lookup, "ZEPH_VIDEO", {{"vga", V::vga}, {"ega", V::ega}}, "vga, ega", s.video,
+                r.error) ||
+        !choose(lookup, "ZEPH_CPU", {{"286", C::i286}, {"8086", C::i8086}}, "286, 8086", s.cpu,
+                r.error) ||
+        !choose(lookup, "ZEPH_FM", {{"opl2", F::opl2}, {"none", F::none}}, "opl2, none", s.fm,
+                r.error)) {
+        return r;
+    }
+    if (auto audio = lookup("ZEPH_AUDIO")) {
+        if (*audio == "auto") {
+            s.audio = Settings::Audio::automatic;
+        } else if (*audio == "none") {
+            s.audio = Settings::Audio::none;
+        } else if (audio->rfind("wav:", 0) == 0 && audio->size() > 4) {
+            s.audio = Settings::Audio::wav;
+            s.wav_path = audio->substr(4);
+        } else {
+            r.error = refusal("ZEPH_AUDIO", *audio, "auto, none, wav:PATH");
+            return r;
+        }
+    }
+    if (auto keys = lookup("ZEPH_KEYS")) s.keys = *keys;
+    if (auto f = lookup("ZEPH_SCREEN"); f && !f->empty()) s.screen_file = *f;
+    if (auto d = lookup("ZEPH_PICTURES"); d && !d->empty()) s.pictures_dir = *d;
+    if (auto p = lookup("ZEPH_LPT1")) {
+        if (p->empty() || *p == "|") {
+            r.error = refusal("ZEPH_LPT1", *p, "a file path, or |COMMAND");
+            return r;
+        }
+        s.lpt1 = *p;
+    }
+    for (int i = 0; i < 26; ++i) {
+        std::string name = "ZEPH_DRIVE_";
+        name += static_cast<char>('A' + i);
+        auto v = lookup(name.c_str());
+        if (!v) continue;
+        auto dirs = split_colon(*v);
+        for (const auto& d : dirs) {
+            if (d.empty()) {
+                r.error = refusal(name.c_str(), *v,
+                                  "a host directory, or several separated by ':'");
+                return r;
+            }
+        }
+        s.drives[i] = dirs;
+    }
+    return r;
+}
+
+SettingsResult read_process_settings() {
+    bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return read_settings(
+        [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            if (!v) return std::nullopt;
+            return std::string(v);
+        },
+        tty);
+}
+
+}  // namespace zeph

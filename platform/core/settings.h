@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeph {
+
+// The emulated PC's settings, from the ZEPH_* environment variables, read once at start.
+struct Settings {
+    enum class Display { terminal, headless };
+    enum class Video { vga, ega };
+    enum class Cpu { i286, i8086 };
+    enum class Fm { opl2, none };
+    enum class Audio { automatic, none, wav };
+
+    Display display = Display::headless;
+    std::string keys;                       // ZEPH_KEYS, the headless key script
+    std::optional<std::string> screen_file;  // ZEPH_SCREEN
+    std::optional<std::string> pictures_dir; // ZEPH_PICTURES
+    // ZEPH_DRIVE_A..Z: the host directories of each drive (several: a disk changer).
+    std::array<std::vector<std::string>, 26> drives;
+    std::optional<std::string> lpt1;  // ZEPH_LPT1 as given; unset: the default spooler
+    Video video = Video::vga;
+    Cpu cpu = Cpu::i286;
+    Fm fm = Fm::opl2;
+    Audio audio = Audio::automatic;
+    std::string wav_path;  // with Audio::wav
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+
+struct SettingsResult {
+    Settings settings;
+    std::string error;  // empty when every variable was understood
+};
+
+// Reads the settings through lookup. stdio_is_terminal decides the default display.
+SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal);
+
+// The process environment, and whether standard input and output are both terminals.
+SettingsResult read_process_settings();
+
+}  // namespace zeph

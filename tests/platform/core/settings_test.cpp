@@ -1,0 +1,81 @@
+#include "platform/core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zeph {
+namespace {
+
+SettingsResult read(std::map<std::string, std::string> env, bool tty = false) {
+    return read_settings(
+        [&](const char* name) -> std::optional<std::string> {
+            auto it = env.find(name);
+            if (it == env.end()) return std::nullopt;
+            return it->second;
+        },
+        tty);
+}
+
+TEST(Settings, DefaultsFollowTheTerminal) {
+    EXPECT_EQ(read({}, true).settings.display, Settings::Display::terminal);
+    EXPECT_EQ(read({}, false).settings.display, Settings::Display::headless);
+    auto s = read({}).settings;
+    EXPECT_EQ(s.video, Settings::Video::vga);
+    EXPECT_EQ(s.cpu, Settings::Cpu::i286);
+    EXPECT_EQ(s.fm, Settings::Fm::opl2);
+    EXPECT_EQ(s.audio, Settings::Audio::automatic);
+    EXPECT_FALSE(s.lpt1);
+}
+
+TEST(Settings, ReadsEveryVariable) {
+    auto r = read({{"ZEPH_DISPLAY", "headless"},
+                   {"ZEPH_KEYS", "Esc"},
+                   {"ZEPH_SCREEN", "/tmp/s"},
+                   {"ZEPH_DRIVE_A", "/d1:/d2"},
+                   {"ZEPH_LPT1", "|cat"},
+                   {"ZEPH_VIDEO", "ega"},
+                   {"ZEPH_CPU", "8086"},
+                   {"ZEPH_FM", "none"},
+                   {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
+                  true);
+    ASSERT_EQ(r.error, "");
+    const auto& s = r.settings;
+    EXPECT_EQ(s.display, Settings::Display::headless);
+    EXPECT_EQ(s.keys, "Esc");
+    EXPECT_EQ(s.screen_file, "/tmp/s");
+    EXPECT_EQ(s.drives[0], (std::vector<std::string>{"/d1", "/d2"}));
+    EXPECT_EQ(s.lpt1, "|cat");
+    EXPECT_EQ(s.video, Settings::Video::ega);
+    EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
+    EXPECT_EQ(s.fm, Settings::Fm::none);
+    EXPECT_EQ(s.audio, Settings::Audio::wav);
+    EXPECT_EQ(s.wav_path, "/tmp/x.wav");
+}
+
+TEST(Settings, RefusesValuesNotUnderstood) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ZEPH_DISPLAY", "window",
+         "ZEPH_DISPLAY: 'window' is not understood; accepted values: terminal, headless"},
+        {"ZEPH_VIDEO", "cga", "ZEPH_VIDEO: 'cga' is not understood; accepted values: vga, ega"},
+        {"ZEPH_CPU", "386", "ZEPH_CPU: '386' is not understood; accepted values: 286, 8086"},
+        {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
+        {"ZEPH_AUDIO", "wav:",
+         "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
+        {"ZEPH_DRIVE_B", "/a::/b",
+         "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory, or "
+         "several separated by ':'"},
+        {"ZEPH_LPT1", "", "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zeph
