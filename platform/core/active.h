@@ -9,7 +9,7 @@ namespace zeph {
 // test can install a fresh device and the previous one comes back when the test ends.
 template <typename T>
 class Active {
-public:
+  public:
     explicit Active(T& device) : previous_(current_) { current_ = &device; }
     ~Active() { current_ = previous_; }
     Active(const Active&) = delete;
@@ -21,7 +21,7 @@ public:
         return *current_;
     }
 
-private:
+  private:
     static inline T* current_ = nullptr;
     T* previous_;
 };

@@ -7,7 +7,7 @@ namespace zeph {
 // The program's clock, in microseconds since the program started. The headless display runs a
 // virtual clock that only moves when the program waits, so a run's timing is exact and instant.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint64_t now_us() const = 0;
     // Returns once now_us() >= t (at once when it already is).
@@ -18,23 +18,23 @@ public:
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     std::uint64_t now_us() const override { return now_; }
     void sleep_until_us(std::uint64_t t) override {
         if (t > now_) now_ = t;
     }
 
-private:
+  private:
     std::uint64_t now_ = 0;
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     std::uint64_t now_us() const override;
     void sleep_until_us(std::uint64_t t) override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 

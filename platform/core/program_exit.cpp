@@ -2,6 +2,8 @@
 
 namespace zeph {
 
-void dos_exit(int status) { throw ProgramExit{status}; }
+void dos_exit(int status) {
+    throw ProgramExit{status};
+}
 
 }  // namespace zeph

@@ -38,7 +38,9 @@ void PortBus::out(std::uint16_t port, std::uint8_t value) const {
 
 }  // namespace zeph
 
-std::uint8_t inportb(std::uint16_t port) { return zeph::Active<zeph::PortBus>::get().in(port); }
+std::uint8_t inportb(std::uint16_t port) {
+    return zeph::Active<zeph::PortBus>::get().in(port);
+}
 
 void outportb(std::uint16_t port, std::uint8_t value) {
     zeph::Active<zeph::PortBus>::get().out(port, value);

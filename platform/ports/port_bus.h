@@ -8,7 +8,7 @@ namespace zeph {
 // The PC's I/O port space. Devices claim the ports they decode; a read of a port that no device
 // claims gives 0xFF, as an open bus does.
 class PortBus {
-public:
+  public:
     using Reader = std::function<std::uint8_t(std::uint16_t port)>;
     using Writer = std::function<void(std::uint16_t port, std::uint8_t value)>;
 
@@ -19,7 +19,7 @@ public:
     std::uint8_t in(std::uint16_t port) const;
     void out(std::uint16_t port, std::uint8_t value) const;
 
-private:
+  private:
     struct Range {
         std::uint16_t last;
         Reader reader;

@@ -65,12 +65,13 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_VIDEO", "cga", "ZEPH_VIDEO: 'cga' is not understood; accepted values: vga, ega"},
         {"ZEPH_CPU", "386", "ZEPH_CPU: '386' is not understood; accepted values: 286, 8086"},
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
-        {"ZEPH_AUDIO", "wav:",
-         "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
+        {"ZEPH_AUDIO",
+         "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
          "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory, or "
          "several separated by ':'"},
-        {"ZEPH_LPT1", "", "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
+        {"ZEPH_LPT1", "",
+         "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;

@@ -11,8 +11,9 @@ TEST(PortBus, RoutesClaimedPortsAndFloatsTheRest) {
     PortBus bus;
     Active<PortBus> active(bus);
     std::uint8_t reg = 0;
-    bus.claim(0x388, 0x389, [&](std::uint16_t p) { return p == 0x388 ? 0x06 : reg; },
-              [&](std::uint16_t, std::uint8_t v) { reg = v; });
+    bus.claim(
+        0x388, 0x389, [&](std::uint16_t p) { return p == 0x388 ? 0x06 : reg; },
+        [&](std::uint16_t, std::uint8_t v) { reg = v; });
     outportb(0x389, 0x42);
     EXPECT_EQ(reg, 0x42);
     EXPECT_EQ(inportb(0x388), 0x06);

@@ -1,0 +1,43 @@
+#pragma once
+// The text screen and keyboard as the programs call them: 1-based (column, row) coordinates,
+// the cursor relative to the active window. They act on the active Console
+// (zeph::Active<zeph::Console>, installed by the program's start-up or a test).
+#include <cstdint>
+
+struct text_info {
+    unsigned char winleft, wintop, winright, winbottom;
+    unsigned char attribute, normattr;
+    unsigned char currmode;
+    unsigned char screenheight, screenwidth;
+    unsigned char curx, cury;
+};
+
+void window(int left, int top, int right, int bottom);
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+void clrscr();
+void clreol();
+void insline();
+void delline();
+void textcolor(int color);
+void textbackground(int color);
+void textattr(int attribute);
+void gettextinfo(text_info* info);
+
+int putch(int ch);
+int cputs(const char* text);
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void putcell(unsigned offset, unsigned char ch, unsigned char attribute);
+void _setcursortype(int shape);  // 0 hidden, 1 solid block, 2 underline
+
+int getch();
+int kbhit();
+
+void delay(unsigned ms);
+void sound(unsigned hz);
+void nosound();
+
+// The Ctrl-Break check of console input and output (on at program start).
+void setcbrk(int on);
+int getcbrk();

@@ -1,0 +1,89 @@
+#include "console/console.h"
+
+#include "platform/core/program_exit.h"
+
+namespace zeph {
+
+Console::Console(Display& display) : display_(display) {}
+Console::~Console() = default;
+
+void Console::full_screen_op() {
+    if (full_screen_) return;
+    display_.enter_full_screen();
+    full_screen_ = true;
+    screen_.take_scrolls();  // the plain phase's scrolls are the terminal's own
+}
+
+void Console::put(std::uint8_t ch) {
+    if (screen_.put(ch)) display_.bell();
+    if (!full_screen_) display_.plain_write(ch, screen_.attribute());
+}
+
+void Console::write(std::string_view text) {
+    check_break();
+    for (char c : text) put(static_cast<std::uint8_t>(c));
+}
+
+void Console::present() {
+    if (full_screen_) display_.present(screen_);
+}
+
+void Console::check_break() {
+    if (!break_check_) return;
+    if (display_.break_waiting()) break_exit();
+}
+
+void Console::break_exit() {
+    display_.flush_keys();
+    held_scan_ = -1;
+    for (char c : std::string_view("^C\r\n")) put(static_cast<std::uint8_t>(c));
+    dos_exit(255);
+}
+
+int Console::getch() {
+    if (held_scan_ >= 0) {
+        int s = held_scan_;
+        held_scan_ = -1;
+        return s;
+    }
+    check_break();
+    present();
+    Key k = display_.take_key(screen_);
+    if (k.ctrl_break) {
+        if (break_check_) break_exit();
+        return 3;
+    }
+    if (k.ascii == 0) held_scan_ = k.scan;
+    return k.ascii;
+}
+
+bool Console::kbhit() {
+    if (held_scan_ >= 0) return true;
+    check_break();
+    present();
+    return display_.peek_key().has_value();
+}
+
+std::uint16_t Console::bios_read_key() {
+    present();
+    return display_.take_key(screen_).bios_word();
+}
+
+std::optional<std::uint16_t> Console::bios_peek_key() {
+    present();
+    if (auto k = display_.peek_key()) return k->bios_word();
+    return std::nullopt;
+}
+
+void Console::delay(unsigned ms) {
+    present();
+    Clock& clock = display_.clock();
+    const std::uint64_t deadline = clock.now_us() + std::uint64_t(ms) * 1000;
+    if (break_check_) {
+        if (display_.wait_break_until(deadline)) break_exit();
+    } else {
+        clock.sleep_until_us(deadline);
+    }
+}
+
+}  // namespace zeph

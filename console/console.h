@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/screen_model.h"
+
+namespace zeph {
+
+// The text console behind the conio functions: the screen model, the key codes as getch hands
+// them out, the Ctrl-Break check, and the switch from plain lines to the full screen.
+class Console {
+  public:
+    explicit Console(Display& display);
+    ~Console();
+
+    ScreenModel& screen() { return screen_; }
+    const ScreenModel& screen() const { return screen_; }
+    Display& display() { return display_; }
+    bool full_screen() const { return full_screen_; }
+
+    // Output. Full-screen operations switch the display out of the plain-line phase first.
+    void put(std::uint8_t ch);
+    void write(std::string_view text);
+    void full_screen_op();
+
+    // Input, as getch and kbhit have it.
+    int getch();
+    bool kbhit();
+    // The BIOS keyboard service: read (waits) and peek, as scan code << 8 | ASCII.
+    std::uint16_t bios_read_key();
+    std::optional<std::uint16_t> bios_peek_key();
+
+    void delay(unsigned ms);
+    void set_break_check(bool on) { break_check_ = on; }
+    bool break_check() const { return break_check_; }
+
+    // Shows what is pending (the program waits or polls, or a device asks for it).
+    void present();
+
+  private:
+    // With the check on, a waiting Ctrl-Break ends the program with ^C and status 255.
+    void check_break();
+    [[noreturn]] void break_exit();
+
+    Display& display_;
+    ScreenModel screen_;
+    bool full_screen_ = false;
+    bool break_check_ = true;
+    int held_scan_ = -1;  // the second code of an extended key, for the next getch
+};
+
+}  // namespace zeph

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zeph {
+
+// The PC's character set: codes 1-31 and 127 as their pictures, 0 and 255 as blanks.
+char32_t cp437_to_unicode(std::uint8_t code);
+
+// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, char32_t cp);
+
+// Appends the glyph of a CP437 code as UTF-8.
+inline void append_cp437(std::string& out, std::uint8_t code) {
+    append_utf8(out, cp437_to_unicode(code));
+}
+
+}  // namespace zeph

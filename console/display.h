@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "console/key.h"
+#include "console/screen_model.h"
+#include "platform/core/clock.h"
+
+namespace zeph {
+
+// Where the console's screen is shown and its keys come from. The console calls present()
+// whenever the program waits or polls, so a display sends one update per screen change burst.
+class Display {
+  public:
+    virtual ~Display() = default;
+
+    // The program's clock: real on the terminal, virtual on the headless display.
+    virtual Clock& clock() = 0;
+
+    // Shows the screen as it now stands (full-screen phase only).
+    virtual void present(ScreenModel& screen) = 0;
+    // A byte written at the cursor before the first full-screen operation, already applied to
+    // the model; the display lets it flow like a command's output.
+    virtual void plain_write(std::uint8_t ch, std::uint8_t attr) = 0;
+    // The first full-screen operation is about to happen.
+    virtual void enter_full_screen() = 0;
+
+    // A key waiting now, without taking it.
+    virtual std::optional<Key> peek_key() = 0;
+    // True when a Ctrl-Break is among the keys waiting now (the PC sees it as it is typed,
+    // whatever waits before it).
+    virtual bool break_waiting() = 0;
+    // Lets the clock run to deadline_us, returning early (true) when a Ctrl-Break arrives.
+    // Other keys typed meanwhile stay queued.
+    virtual bool wait_break_until(std::uint64_t deadline_us) = 0;
+    // Takes the next key, waiting for one. screen is the screen as the program reads the key.
+    virtual Key take_key(const ScreenModel& screen) = 0;
+    // Drops every key waiting now (the Ctrl-Break check empties the buffer).
+    virtual void flush_keys() = 0;
+
+    virtual void bell() {}
+    virtual void sound(unsigned /*hz*/) {}
+    virtual void nosound() {}
+
+    // The program ends; full_screen tells whether it ever left the plain-line phase.
+    virtual void finish(const ScreenModel& screen, bool full_screen) = 0;
+};
+
+}  // namespace zeph

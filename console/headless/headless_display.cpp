@@ -1,0 +1,125 @@
+#include "console/headless/headless_display.h"
+
+#include "console/cp437.h"
+#include "console/headless/snapshot.h"
+#include "platform/core/program_exit.h"
+
+namespace zeph {
+
+HeadlessDisplay::HeadlessDisplay(Options options) : options_(std::move(options)) {
+    if (options_.screen_file) screen_out_ = std::fopen(options_.screen_file->c_str(), "a");
+}
+
+HeadlessDisplay::~HeadlessDisplay() {
+    if (screen_out_) std::fclose(screen_out_);
+}
+
+void HeadlessDisplay::plain_write(std::uint8_t ch, std::uint8_t) {
+    std::string s;
+    switch (ch) {
+        case 7:
+        case 13:
+            return;
+        case 8:
+            s = "\b";
+            break;
+        case 10:
+            s = "\n";
+            break;
+        default:
+            append_cp437(s, ch);
+    }
+    std::fwrite(s.data(), 1, s.size(), options_.out);
+}
+
+std::size_t HeadlessDisplay::next_due() {
+    auto& keys = options_.keys;
+    while (next_ < keys.size() && keys[next_].disk_change && keys[next_].at_us <= clock_.now_us()) {
+        if (options_.disk_change) options_.disk_change();
+        ++next_;
+    }
+    return next_;
+}
+
+std::optional<Key> HeadlessDisplay::peek_key() {
+    std::size_t i = next_due();
+    const auto& keys = options_.keys;
+    if (i < keys.size() && !keys[i].disk_change && keys[i].at_us <= clock_.now_us())
+        return keys[i].key;
+    return std::nullopt;
+}
+
+bool HeadlessDisplay::break_waiting() {
+    const auto& keys = options_.keys;
+    for (std::size_t i = next_due(); i < keys.size() && keys[i].at_us <= clock_.now_us(); ++i)
+        if (keys[i].key.ctrl_break) return true;
+    return false;
+}
+
+bool HeadlessDisplay::wait_break_until(std::uint64_t deadline) {
+    const auto& keys = options_.keys;
+    for (std::size_t i = next_due(); i < keys.size() && keys[i].at_us <= deadline; ++i) {
+        if (keys[i].key.ctrl_break) {
+            clock_.sleep_until_us(keys[i].at_us);
+            return true;
+        }
+    }
+    clock_.sleep_until_us(deadline);
+    return false;
+}
+
+Key HeadlessDisplay::take_key(const ScreenModel& screen) {
+    auto& keys = options_.keys;
+    while (true) {
+        std::size_t i = next_due();
+        if (i >= keys.size()) {
+            std::fflush(options_.out);
+            std::fputs("headless: out of keys\n", stderr);
+            dos_exit(3);
+        }
+        // Waiting for a deferred key jumps the clock to it.
+        clock_.sleep_until_us(keys[i].at_us);
+        if (!keys[i].disk_change) break;
+    }
+    snapshot(screen);
+    if (key_hook_) key_hook_();
+    return keys[next_++].key;
+}
+
+void HeadlessDisplay::flush_keys() {
+    const auto& keys = options_.keys;
+    while (next_due() < keys.size() && keys[next_].at_us <= clock_.now_us()) ++next_;
+}
+
+void HeadlessDisplay::snapshot(const ScreenModel& screen) {
+    ++snapshot_count_;
+    if (!screen_out_) return;
+    std::string text = format_snapshot(screen, snapshot_count_);
+    std::fwrite(text.data(), 1, text.size(), screen_out_);
+    std::fflush(screen_out_);
+}
+
+void HeadlessDisplay::sound(unsigned hz) {
+    nosound();
+    tones_.push_back({hz, clock_.now_ms(), 0});
+    open_tone_ = tones_.size() - 1;
+}
+
+void HeadlessDisplay::nosound() {
+    if (!open_tone_) return;
+    Tone& t = tones_[*open_tone_];
+    t.length_ms = clock_.now_ms() - t.start_ms;
+    open_tone_.reset();
+}
+
+void HeadlessDisplay::finish(const ScreenModel& screen, bool full_screen) {
+    nosound();
+    snapshot(screen);
+    if (full_screen) {
+        std::string rows = final_rows(screen);
+        std::fwrite(rows.data(), 1, rows.size(), options_.out);
+    }
+    std::fflush(options_.out);
+}
+
+}  // namespace zeph

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/display.h"
+#include "console/headless/key_script.h"
+
+namespace zeph {
+
+// A tone of the PC speaker, on the virtual clock.
+struct Tone {
+    unsigned hz;
+    std::uint64_t start_ms;
+    std::uint64_t length_ms;  // until nosound (or the end of the program)
+};
+
+// The display of scripts and tests: a screen in memory, keys from a script, a virtual clock,
+// snapshots to a file, plain lines and the final screen on standard output.
+class HeadlessDisplay final : public Display {
+  public:
+    struct Options {
+        std::vector<ScriptKey> keys;
+        std::optional<std::string> screen_file;  // ZEPH_SCREEN
+        std::FILE* out = stdout;                 // plain lines and final rows
+        std::function<void()> disk_change;       // the host's Ctrl-F4
+    };
+    explicit HeadlessDisplay(Options options);
+    ~HeadlessDisplay() override;
+
+    Clock& clock() override { return clock_; }
+    void present(ScreenModel&) override {}
+    void plain_write(std::uint8_t ch, std::uint8_t attr) override;
+    void enter_full_screen() override {}
+    std::optional<Key> peek_key() override;
+    bool break_waiting() override;
+    bool wait_break_until(std::uint64_t deadline_us) override;
+    Key take_key(const ScreenModel& screen) override;
+    void flush_keys() override;
+    void sound(unsigned hz) override;
+    void nosound() override;
+    void finish(const ScreenModel& screen, bool full_screen) override;
+
+    // Called with the screen each time a key is taken, after the snapshot (pictures hook).
+    void on_key_taken(std::function<void()> hook) { key_hook_ = std::move(hook); }
+    const std::vector<Tone>& tones() const { return tones_; }
+    int snapshots_taken() const { return snapshot_count_; }
+
+  private:
+    // Applies the disk changes that are due and returns the index of the next real key.
+    std::size_t next_due();
+    void snapshot(const ScreenModel& screen);
+
+    VirtualClock clock_;
+    Options options_;
+    std::size_t next_ = 0;
+    std::FILE* screen_out_ = nullptr;
+    int snapshot_count_ = 0;
+    std::vector<Tone> tones_;
+    std::optional<std::size_t> open_tone_;
+    std::function<void()> key_hook_;
+};
+
+}  // namespace zeph

@@ -1,0 +1,46 @@
+#include "console/headless/snapshot.h"
+
+#include "console/cp437.h"
+
+namespace zeph {
+
+std::string format_snapshot(const ScreenModel& s, int number) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "--- screen " + std::to_string(number) + " ---\n";
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+        for (int c = 1; c <= ScreenModel::kColumns; ++c) append_cp437(out, s.char_at(c, r));
+        out += '\n';
+    }
+    out += "cursor " + std::to_string(s.cursor_column()) + " " + std::to_string(s.cursor_row()) +
+           " " + std::to_string(s.cursor_shape()) + "\n";
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+        for (int c = 1; c <= ScreenModel::kColumns; ++c) {
+            std::uint8_t a = s.attr_at(c, r);
+            out += kHex[a >> 4];
+            out += kHex[a & 15];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string final_rows(const ScreenModel& s) {
+    std::string out;
+    std::string pending;  // empty rows, kept only when text follows them
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+        int last = ScreenModel::kColumns;
+        auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; };
+        while (last >= 1 && blank(s.char_at(last, r))) --last;
+        if (last == 0) {
+            pending += '\n';
+            continue;
+        }
+        out += pending;
+        pending.clear();
+        for (int c = 1; c <= last; ++c) append_cp437(out, s.char_at(c, r));
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace zeph

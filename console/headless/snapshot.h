@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "console/screen_model.h"
+
+namespace zeph {
+
+// The text form of a screen: a header, 25 rows of glyphs in UTF-8, the cursor (1-based screen
+// column and row, shape 0 hidden / 1 block / 2 underline), and 25 rows of attributes in hex.
+std::string format_snapshot(const ScreenModel& screen, int number);
+
+// The rows of a final screen as a shell should keep them: trailing blanks trimmed, trailing
+// empty rows left out.
+std::string final_rows(const ScreenModel& screen);
+
+}  // namespace zeph

@@ -1,0 +1,78 @@
+#include "platform/program/machine.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "console/headless/headless_display.h"
+#include "console/headless/key_script.h"
+#include "platform/core/program_exit.h"
+
+namespace zeph {
+namespace {
+
+std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
+                                       std::function<void()> disk_change) {
+    auto parsed = parse_key_script(s.keys);
+    if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
+    if (s.screen_file) {
+        std::FILE* f = std::fopen(s.screen_file->c_str(), "a");
+        if (!f) throw std::runtime_error("ZEPH_SCREEN: cannot write to '" + *s.screen_file + "'");
+        std::fclose(f);
+    }
+    HeadlessDisplay::Options o;
+    o.keys = std::move(parsed.keys);
+    o.screen_file = s.screen_file;
+    o.out = out;
+    o.disk_change = std::move(disk_change);
+    return std::make_unique<HeadlessDisplay>(std::move(o));
+}
+
+}  // namespace
+
+Machine::Machine(const Settings& settings, Options options) : settings_(settings) {
+    auto disk_change = [this] {
+        if (disk_change_) disk_change_();
+    };
+    display_ = make_headless(settings_, options.out, disk_change);
+    console_ = std::make_unique<Console>(*display_);
+    console_scope_.emplace(*console_);
+    ports_scope_.emplace(ports_);
+}
+
+Machine::~Machine() {
+    if (!finished_) display_->finish(console_->screen(), console_->full_screen());
+}
+
+int Machine::run(const std::function<int()>& body) {
+    int status;
+    try {
+        status = body();
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    }
+    finished_ = true;
+    display_->finish(console_->screen(), console_->full_screen());
+    return status;
+}
+
+int run_program(int argc, char** argv,
+                const std::function<int(Machine&, const ProgramArgs&)>& body) {
+    SettingsResult settings = read_process_settings();
+    if (!settings.error.empty()) {
+        std::fprintf(stderr, "%s\n", settings.error.c_str());
+        return 2;
+    }
+    ProgramArgs args;
+    args.host_path = argc > 0 ? argv[0] : "";
+    for (int i = 1; i < argc; ++i) args.params.emplace_back(argv[i]);
+    std::unique_ptr<Machine> machine;
+    try {
+        machine = std::make_unique<Machine>(settings.settings);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return machine->run([&] { return body(*machine, args); });
+}
+
+}  // namespace zeph

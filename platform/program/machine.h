@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/display.h"
+#include "platform/core/active.h"
+#include "platform/core/settings.h"
+#include "platform/ports/port_bus.h"
+
+namespace zeph {
+
+// The emulated PC a program runs on, put together from the settings: the display with its
+// clock, the console, the port bus. While it lives, it is the machine that the programs'
+// DOS-shaped calls reach.
+class Machine {
+  public:
+    struct Options {
+        std::FILE* out = stdout;  // the headless display's plain lines and final rows
+    };
+    // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
+    // script that is not understood, a snapshot file that cannot be opened).
+    explicit Machine(const Settings& settings, Options options);
+    explicit Machine(const Settings& settings) : Machine(settings, Options{}) {}
+    ~Machine();
+
+    const Settings& settings() const { return settings_; }
+    Display& display() { return *display_; }
+    Console& console() { return *console_; }
+    PortBus& ports() { return ports_; }
+
+    // Runs a program's body: its return value, or the status it ended with through dos_exit.
+    // The display is finished (the terminal restored) before it returns.
+    int run(const std::function<int()>& body);
+
+    // Called by the host's disk-change key (Ctrl-F4).
+    void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
+
+  private:
+    Settings settings_;
+    std::function<void()> disk_change_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Console> console_;
+    PortBus ports_;
+    std::optional<Active<Console>> console_scope_;
+    std::optional<Active<PortBus>> ports_scope_;
+    bool finished_ = false;
+};
+
+// The program's parameters as DOS gives them: blank-separated words after the program name.
+struct ProgramArgs {
+    std::string host_path;            // argv[0] as the shell gave it
+    std::vector<std::string> params;  // argv[1..]
+};
+
+// The executable's main: reads the settings (a value not understood: one line on standard
+// error and status 2), builds the machine and runs body on it.
+int run_program(int argc, char** argv,
+                const std::function<int(Machine&, const ProgramArgs&)>& body);
+
+}  // namespace zeph

@@ -1,0 +1,148 @@
+#include "console/conio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/headless/headless_display.h"
+#include "platform/core/program_exit.h"
+#include "platform/program/machine.h"
+#include "tests/support/headless_run.h"
+
+namespace zeph {
+namespace {
+
+using zeph::testing::HeadlessRun;
+
+TEST(Conio, ExtendedKeysComeAsTwoCodes) {
+    HeadlessRun run("a PgDn Esc");
+    int codes[4] = {};
+    int status = run.run([&] {
+        for (int& c : codes) c = getch();
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(codes[0], 'a');
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(codes[2], 81);
+    EXPECT_EQ(codes[3], 27);
+    EXPECT_EQ(run.display().snapshots_taken(), 4);  // one per key, one at the end
+}
+
+TEST(Conio, KbhitSeesTheHeldScanCode) {
+    HeadlessRun run("Up");
+    run.run([&] {
+        EXPECT_TRUE(kbhit());
+        EXPECT_EQ(getch(), 0);
+        EXPECT_TRUE(kbhit());
+        EXPECT_EQ(getch(), 72);
+        EXPECT_FALSE(kbhit());
+        return 0;
+    });
+}
+
+TEST(Conio, OutOfKeysEndsWithStatus3) {
+    HeadlessRun run("");
+    EXPECT_EQ(run.run([] { return getch(); }), 3);
+}
+
+TEST(Conio, CtrlBreakWithTheCheckOnEndsWithCaret) {
+    HeadlessRun run("x @100 CtrlBreak");
+    int status = run.run([] {
+        cputs("before\r\n");
+        getch();
+        getch();  // the break arrives while the program waits
+        cputs("never");
+        return 0;
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(run.output(), "before\n^C\n");
+}
+
+TEST(Conio, CtrlBreakWithTheCheckOffIsCode3) {
+    HeadlessRun run("CtrlBreak");
+    run.run([] {
+        setcbrk(0);
+        EXPECT_EQ(getch(), 3);
+        return 0;
+    });
+}
+
+TEST(Conio, CtrlBreakCutsADelayShort) {
+    HeadlessRun run("@500 CtrlBreak");
+    std::uint64_t at = 0;
+    int status = run.run([&] {
+        struct Stamp {
+            std::uint64_t& at;
+            Clock& clock;
+            ~Stamp() { at = clock.now_ms(); }
+        } stamp{at, run.clock()};
+        delay(2000);
+        return 0;
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(at, 500u);
+}
+
+TEST(Conio, DelayRunsTheVirtualClock) {
+    HeadlessRun run("@1500 Esc");
+    run.run([&] {
+        delay(2000);
+        EXPECT_EQ(run.clock().now_ms(), 2000u);
+        return 0;
+    });
+}
+
+TEST(Conio, DeferredKeysWaitForTheClock) {
+    HeadlessRun run("a @1000 b");
+    run.run([&] {
+        Clock& clock = run.clock();
+        EXPECT_EQ(getch(), 'a');
+        EXPECT_FALSE(kbhit());
+        EXPECT_EQ(getch(), 'b');
+        EXPECT_EQ(clock.now_ms(), 1000u);
+        return 0;
+    });
+}
+
+TEST(Conio, PlainLinesFlowAndAFullScreenLeavesItsRows) {
+    HeadlessRun run("");
+    run.run([] {
+        cprintf("%-6s|%4d\r\n", "ab", 42);
+        clrscr();
+        gotoxy(3, 2);
+        cputs("final \x10");
+        return 0;
+    });
+    EXPECT_EQ(run.output(), "ab    |  42\n\n  final \u25BA\n");
+}
+
+TEST(Conio, DiskChangeKeyIsTheHostsOwn) {
+    HeadlessRun run("CtrlF4 a CtrlF4");
+    int changes = 0;
+    run.machine().set_disk_change([&] { ++changes; });
+    run.run([&] {
+        EXPECT_EQ(getch(), 'a');
+        EXPECT_EQ(changes, 1);
+        getch();
+        return 0;
+    });
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Conio, SpeakerTonesAreRecorded) {
+    HeadlessRun run("");
+    run.run([] {
+        sound(620);
+        delay(100);
+        nosound();
+        return 0;
+    });
+    ASSERT_EQ(run.display().tones().size(), 1u);
+    EXPECT_EQ(run.display().tones()[0].hz, 620u);
+    EXPECT_EQ(run.display().tones()[0].length_ms, 100u);
+}
+
+}  // namespace
+}  // namespace zeph

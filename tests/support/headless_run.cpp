@@ -1,0 +1,34 @@
+#include "tests/support/headless_run.h"
+
+namespace zeph::testing {
+
+HeadlessRun::HeadlessRun(const std::string& keys, Settings settings) {
+    out_ = std::tmpfile();
+    settings.display = Settings::Display::headless;
+    settings.keys = keys;
+    machine_ = std::make_unique<Machine>(settings, Machine::Options{out_});
+}
+
+HeadlessRun::~HeadlessRun() {
+    machine_.reset();
+    std::fclose(out_);
+}
+
+std::string HeadlessRun::output() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out_)) > 0) text.append(buf, n);
+    std::fseek(out_, 0, SEEK_END);
+    return text;
+}
+
+std::string row_text(const ScreenModel& s, int row, int from, int to) {
+    std::string t;
+    for (int c = from; c <= to; ++c) t += static_cast<char>(s.char_at(c, row));
+    return t;
+}
+
+}  // namespace zeph::testing
