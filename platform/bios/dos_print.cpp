@@ -10,4 +10,6 @@ void DosPrint::print_string(const char* text) const {
 
 }  // namespace zeph
 
-void dos_print_string(const char* text) { zeph::Active<zeph::DosPrint>::get().print_string(text); }
+void dos_print_string(const char* text) {
+    zeph::Active<zeph::DosPrint>::get().print_string(text);
+}

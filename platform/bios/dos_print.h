@@ -7,12 +7,12 @@ namespace zeph {
 // character output. A string without "$" ends at its terminating zero rather than running on
 // through memory.
 class DosPrint {
-public:
+  public:
     using Putch = std::function<void(char)>;
     explicit DosPrint(Putch putch) : putch_(std::move(putch)) {}
     void print_string(const char* text) const;
 
-private:
+  private:
     Putch putch_;
 };
 

@@ -61,9 +61,13 @@ std::uint8_t VideoBios::functionality_state(std::uint16_t implementation_type,
 
 }  // namespace zeph
 
-void video_set_mode(std::uint8_t mode) { zeph::Active<zeph::VideoBios>::get().set_mode(mode); }
+void video_set_mode(std::uint8_t mode) {
+    zeph::Active<zeph::VideoBios>::get().set_mode(mode);
+}
 
-zeph::VideoBios::ModeInfo video_get_mode() { return zeph::Active<zeph::VideoBios>::get().get_mode(); }
+zeph::VideoBios::ModeInfo video_get_mode() {
+    return zeph::Active<zeph::VideoBios>::get().get_mode();
+}
 
 std::uint8_t video_functionality_state(std::uint16_t implementation_type,
                                        std::span<std::uint8_t, 64> buffer) {

@@ -11,7 +11,7 @@ namespace zeph {
 // The video BIOS services the programs call. The machine starts in mode 03h; the text screen of
 // that mode is the console's, which the composition root keeps in step through the mode hook.
 class VideoBios {
-public:
+  public:
     // Called after each mode set with the mode number and whether the screen was cleared.
     using ModeHook = std::function<void(std::uint8_t mode, bool cleared)>;
 
@@ -33,7 +33,7 @@ public:
     std::uint8_t functionality_state(std::uint16_t implementation_type,
                                      std::span<std::uint8_t, 64> buffer) const;
 
-private:
+  private:
     Vga& vga_;
     Settings::Video adapter_;
     ModeHook mode_hook_;

@@ -23,7 +23,9 @@ std::array<Rgb6, 64> cga_colours() {
     std::array<Rgb6, 64> t;
     for (int i = 0; i < 64; ++i) {
         int bright = 21 * (i >> 4 & 1);
-        auto level = [&](int bit) { return static_cast<std::uint8_t>(42 * (i >> bit & 1) + bright); };
+        auto level = [&](int bit) {
+            return static_cast<std::uint8_t>(42 * (i >> bit & 1) + bright);
+        };
         t[i] = Rgb6{level(2), level(1), level(0)};
         if ((i & 0x17) == 0x06) t[i].g = 21;
     }
@@ -31,7 +33,13 @@ std::array<Rgb6, 64> cga_colours() {
 }
 
 const VideoMode text_80x25 = {
-    0x03, 80, 25, 16, 2, 8, 4096,
+    0x03,
+    80,
+    25,
+    16,
+    2,
+    8,
+    4096,
     VgaRegisters{
         {0x03, 0x00, 0x03, 0x00, 0x02},
         {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
@@ -44,7 +52,13 @@ const VideoMode text_80x25 = {
 };
 
 const VideoMode graphics_320x200 = {
-    0x0D, 40, 25, 8, 0, 8, 8192,
+    0x0D,
+    40,
+    25,
+    8,
+    0,
+    8,
+    8192,
     VgaRegisters{
         {0x03, 0x09, 0x0F, 0x00, 0x06},
         {0x2D, 0x27, 0x28, 0x90, 0x2B, 0x80, 0xBF, 0x1F, 0x00, 0xC0, 0x00, 0x00, 0x00,

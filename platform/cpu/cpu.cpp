@@ -11,7 +11,15 @@ std::uint16_t Cpu::pushf() const {
 
 }  // namespace zeph
 
-std::uint16_t pushf() { return zeph::Active<zeph::Cpu>::get().pushf(); }
-void popf(std::uint16_t flags) { zeph::Active<zeph::Cpu>::get().popf(flags); }
-void disable() { zeph::Active<zeph::Cpu>::get().cli(); }
-void enable() { zeph::Active<zeph::Cpu>::get().sti(); }
+std::uint16_t pushf() {
+    return zeph::Active<zeph::Cpu>::get().pushf();
+}
+void popf(std::uint16_t flags) {
+    zeph::Active<zeph::Cpu>::get().popf(flags);
+}
+void disable() {
+    zeph::Active<zeph::Cpu>::get().cli();
+}
+void enable() {
+    zeph::Active<zeph::Cpu>::get().sti();
+}

@@ -9,7 +9,7 @@ namespace zeph {
 // 8088, 80186, 80188) always reads bits 12-15 as ones; an 80286 in real mode always reads them
 // as zeros. Bit 1 always reads as one, bits 3 and 5 as zeros.
 class Cpu {
-public:
+  public:
     static constexpr std::uint16_t interrupt_flag = 0x0200;
 
     explicit Cpu(Settings::Cpu model) : model_(model) {}
@@ -20,7 +20,7 @@ public:
     void sti() { flags_ |= interrupt_flag; }
     bool interrupts_enabled() const { return flags_ & interrupt_flag; }
 
-private:
+  private:
     Settings::Cpu model_;
     std::uint16_t flags_ = 0x0202;  // interrupts enabled, as DOS starts a program
 };

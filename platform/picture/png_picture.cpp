@@ -21,8 +21,8 @@ std::string write_png(const std::string& path, const RgbImage& image) {
     png.format = PNG_FORMAT_RGB;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return path + ": " + std::strerror(errno);
-    bool ok = png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width * 3,
-                                       nullptr) != 0;
+    bool ok =
+        png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width * 3, nullptr) != 0;
     std::string error = ok ? "" : path + ": " + png.message;
     png_image_free(&png);
     if (std::fclose(file) != 0 && ok) error = path + ": " + std::strerror(errno);

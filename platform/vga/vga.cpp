@@ -15,7 +15,9 @@ std::uint8_t rotate_right(std::uint8_t v, int n) {
     return n ? static_cast<std::uint8_t>(v >> n | v << (8 - n)) : v;
 }
 
-std::uint8_t expand(bool bit) { return bit ? 0xFF : 0x00; }
+std::uint8_t expand(bool bit) {
+    return bit ? 0xFF : 0x00;
+}
 
 }  // namespace
 
@@ -262,15 +264,17 @@ void Vga::load_mode(const VgaRegisters& regs, bool keep_memory) {
 }
 
 void Vga::set_dac(std::uint8_t index, Rgb6 colour) {
-    dac_[index] = Rgb6{static_cast<std::uint8_t>(colour.r & 0x3F),
-                       static_cast<std::uint8_t>(colour.g & 0x3F),
-                       static_cast<std::uint8_t>(colour.b & 0x3F)};
+    dac_[index] =
+        Rgb6{static_cast<std::uint8_t>(colour.r & 0x3F), static_cast<std::uint8_t>(colour.g & 0x3F),
+             static_cast<std::uint8_t>(colour.b & 0x3F)};
     ++generation_;
 }
 
 }  // namespace zeph
 
-std::uint8_t video_read(std::uint16_t offset) { return zeph::Active<zeph::Vga>::get().read(offset); }
+std::uint8_t video_read(std::uint16_t offset) {
+    return zeph::Active<zeph::Vga>::get().read(offset);
+}
 
 void video_write(std::uint16_t offset, std::uint8_t value) {
     zeph::Active<zeph::Vga>::get().write(offset, value);

@@ -30,7 +30,7 @@ struct VgaRegisters {
 // first tenth. The CRTC takes the start address over at each retrace start, which is evaluated
 // lazily whenever the device is touched, so nothing has to run between the program's accesses.
 class Vga {
-public:
+  public:
     static constexpr int frames_per_second = 70;
     static constexpr std::uint64_t retrace_part = 10;  // the retrace is 1/10 of a frame
 
@@ -55,7 +55,9 @@ public:
     void set_dac(std::uint8_t index, Rgb6 colour);
 
     // For the renderer, the displays and tests.
-    std::uint8_t plane(int p, std::uint16_t offset) const { return memory_[p * plane_size + offset]; }
+    std::uint8_t plane(int p, std::uint16_t offset) const {
+        return memory_[p * plane_size + offset];
+    }
     Rgb6 dac(std::uint8_t index) const { return dac_[index]; }
     std::uint8_t pel_mask() const { return pel_mask_; }
     std::uint8_t sequencer(int index) const { return seq_[index]; }
@@ -73,7 +75,7 @@ public:
     // Changes whenever anything that can alter the picture has changed.
     std::uint64_t generation() const;
 
-private:
+  private:
     void sync() const;
     std::uint16_t start_register() const { return crtc_[0x0C] << 8 | crtc_[0x0D]; }
     std::uint8_t read_status();

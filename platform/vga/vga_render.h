@@ -11,6 +11,8 @@ namespace zeph {
 RgbImage render_graphics(const Vga& vga);
 
 // The 8-bit value a 6-bit DAC component is shown as (0 → 0, 63 → 255).
-inline std::uint8_t dac_to_8bit(std::uint8_t v) { return static_cast<std::uint8_t>(v << 2 | v >> 4); }
+inline std::uint8_t dac_to_8bit(std::uint8_t v) {
+    return static_cast<std::uint8_t>(v << 2 | v >> 4);
+}
 
 }  // namespace zeph
