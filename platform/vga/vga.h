@@ -70,7 +70,7 @@ class Vga {
     bool in_retrace() const;
     // The start address the CRTC is displaying from (the one latched at the last retrace).
     std::uint16_t displayed_start() const;
-    // Retraces since the program started.
+    // The frame now on screen: frame n begins with its retrace at n/70 s on the clock.
     std::uint64_t frame_number() const;
     // Changes whenever anything that can alter the picture has changed.
     std::uint64_t generation() const;
