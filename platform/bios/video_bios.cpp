@@ -18,9 +18,12 @@ void put_word(std::span<std::uint8_t, 64> b, int at, std::uint16_t v) {
 
 VideoBios::VideoBios(Vga& vga, Settings::Video adapter) : vga_(vga), adapter_(adapter) {
     // What the power-on self test leaves: mode 03h, nothing drawn.
-    const VideoMode* m = find_video_mode(mode_);
-    vga_.load_mode(m->registers, false);
-    for (int i = 0; i < 256; ++i) vga_.set_dac(i, i < 64 ? m->dac[i] : Rgb6{});
+    load(*find_video_mode(mode_));
+}
+
+void VideoBios::load(const VideoMode& m) {
+    vga_.load_mode(m.registers, memory_kept_);
+    for (int i = 0; i < 256; ++i) vga_.set_dac(i, i < 64 ? m.dac[i] : Rgb6{});
 }
 
 void VideoBios::set_mode(std::uint8_t al) {
@@ -29,8 +32,7 @@ void VideoBios::set_mode(std::uint8_t al) {
     if (!m) return;
     mode_ = number;
     memory_kept_ = al & 0x80;
-    vga_.load_mode(m->registers, memory_kept_);
-    for (int i = 0; i < 256; ++i) vga_.set_dac(i, i < 64 ? m->dac[i] : Rgb6{});
+    load(*m);
     if (mode_hook_) mode_hook_(mode_, !memory_kept_);
 }
 

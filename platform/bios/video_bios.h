@@ -8,6 +8,8 @@
 
 namespace zeph {
 
+struct VideoMode;
+
 // The video BIOS services the programs call. The machine starts in mode 03h; the text screen of
 // that mode is the console's, which the composition root keeps in step through the mode hook.
 class VideoBios {
@@ -34,6 +36,8 @@ class VideoBios {
                                      std::span<std::uint8_t, 64> buffer) const;
 
   private:
+    void load(const VideoMode& m);
+
     Vga& vga_;
     Settings::Video adapter_;
     ModeHook mode_hook_;

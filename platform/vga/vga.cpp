@@ -122,7 +122,6 @@ void Vga::write(std::uint16_t offset, std::uint8_t value) {
 }
 
 std::uint8_t Vga::read_status() {
-    sync();
     attr_data_next_ = false;
     std::uint8_t status = in_retrace() ? 0x09 : 0x00;
     clock_.sleep_until_us(clock_.now_us() + poll_cost_us_);
