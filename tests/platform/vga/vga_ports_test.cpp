@@ -5,9 +5,9 @@
 namespace zeph {
 namespace {
 
-class VgaRegisters : public VgaFixture, public ::testing::Test {};
+class VgaPorts : public VgaFixture, public ::testing::Test {};
 
-TEST_F(VgaRegisters, DacWritesThreeComponentsAnEntryAndMovesOn) {
+TEST_F(VgaPorts, DacWritesThreeComponentsAnEntryAndMovesOn) {
     outportb(0x3C8, 5);
     for (std::uint8_t v : {1, 2, 3, 4, 5, 0xFF}) outportb(0x3C9, v);
     EXPECT_EQ(vga.dac(5), (Rgb6{1, 2, 3}));
@@ -15,7 +15,7 @@ TEST_F(VgaRegisters, DacWritesThreeComponentsAnEntryAndMovesOn) {
     EXPECT_EQ(inportb(0x3C8), 7);
 }
 
-TEST_F(VgaRegisters, DacReadsThreeComponentsAnEntryAndMovesOn) {
+TEST_F(VgaPorts, DacReadsThreeComponentsAnEntryAndMovesOn) {
     vga.set_dac(255, Rgb6{10, 20, 30});
     vga.set_dac(0, Rgb6{40, 50, 60});
     outportb(0x3C7, 255);
@@ -24,7 +24,7 @@ TEST_F(VgaRegisters, DacReadsThreeComponentsAnEntryAndMovesOn) {
     EXPECT_EQ(got, (std::vector<int>{10, 20, 30, 40, 50, 60}));
 }
 
-TEST_F(VgaRegisters, DacWriteIndexRestartsAnEntry) {
+TEST_F(VgaPorts, DacWriteIndexRestartsAnEntry) {
     outportb(0x3C8, 9);
     outportb(0x3C9, 7);
     outportb(0x3C8, 9);  // the lone red is dropped
@@ -32,7 +32,7 @@ TEST_F(VgaRegisters, DacWriteIndexRestartsAnEntry) {
     EXPECT_EQ(vga.dac(9), (Rgb6{1, 2, 3}));
 }
 
-TEST_F(VgaRegisters, AttributePortAlternatesIndexAndData) {
+TEST_F(VgaPorts, AttributePortAlternatesIndexAndData) {
     inportb(0x3DA);
     outportb(0x3C0, 0x02);
     outportb(0x3C0, 0x3F);
@@ -42,7 +42,7 @@ TEST_F(VgaRegisters, AttributePortAlternatesIndexAndData) {
     EXPECT_EQ(vga.attribute(3), 0x2A);
 }
 
-TEST_F(VgaRegisters, ReadingInputStatus1PutsTheAttributePortBackToIndex) {
+TEST_F(VgaPorts, ReadingInputStatus1PutsTheAttributePortBackToIndex) {
     inportb(0x3DA);
     outportb(0x3C0, 0x01);  // an index, left without its data
     inportb(0x3DA);
@@ -52,7 +52,7 @@ TEST_F(VgaRegisters, ReadingInputStatus1PutsTheAttributePortBackToIndex) {
     EXPECT_EQ(vga.attribute(4), 0x15);
 }
 
-TEST_F(VgaRegisters, PaletteAddressSourceBitTurnsTheDisplayOnAndLocksThePalette) {
+TEST_F(VgaPorts, PaletteAddressSourceBitTurnsTheDisplayOnAndLocksThePalette) {
     inportb(0x3DA);
     outportb(0x3C0, 0x07);
     EXPECT_FALSE(vga.display_enabled());
@@ -68,7 +68,7 @@ TEST_F(VgaRegisters, PaletteAddressSourceBitTurnsTheDisplayOnAndLocksThePalette)
     EXPECT_EQ(vga.attribute(7), 0x07);
 }
 
-TEST_F(VgaRegisters, IndexedRegistersReadBack) {
+TEST_F(VgaPorts, IndexedRegistersReadBack) {
     seq(2, 0x0C);
     gc(5, 0x02);
     crtc(0x0C, 0x1F);
@@ -80,7 +80,7 @@ TEST_F(VgaRegisters, IndexedRegistersReadBack) {
     EXPECT_EQ(inportb(0x3D5), 0x1F);
 }
 
-TEST_F(VgaRegisters, TheDevicesPortsAreFreedWithIt) {
+TEST_F(VgaPorts, TheDevicesPortsAreFreedWithIt) {
     PortBus other;
     Active<PortBus> on_other(other);
     {
