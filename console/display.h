@@ -5,8 +5,21 @@
 #include "console/key.h"
 #include "console/screen_model.h"
 #include "platform/core/clock.h"
+#include "platform/picture/rgb_image.h"
 
 namespace zeph {
+
+// The picture of the video hardware while it is in a graphics mode, for a display to show in
+// place of the text screen.
+class PictureSource {
+  public:
+    virtual ~PictureSource() = default;
+    // True while a graphics mode is on: the display shows picture(), not the text screen.
+    virtual bool showing() const = 0;
+    // Changes whenever picture() would change.
+    virtual std::uint64_t generation() const = 0;
+    virtual RgbImage picture() const = 0;
+};
 
 // Where the console's screen is shown and its keys come from. The console calls present()
 // whenever the program waits or polls, so a display sends one update per screen change burst.
@@ -37,6 +50,9 @@ class Display {
     virtual Key take_key(const ScreenModel& screen) = 0;
     // Drops every key waiting now (the Ctrl-Break check empties the buffer).
     virtual void flush_keys() = 0;
+
+    // Where the graphics modes' picture comes from (the machine's VGA); null: text only.
+    virtual void set_picture_source(const PictureSource* /*source*/) {}
 
     virtual void bell() {}
     virtual void sound(unsigned /*hz*/) {}

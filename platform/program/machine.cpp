@@ -1,11 +1,13 @@
 #include "platform/program/machine.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "platform/core/program_exit.h"
+#include "platform/program/pc_devices.h"
 
 namespace zeph {
 namespace {
@@ -37,6 +39,24 @@ Machine::Machine(const Settings& settings, Options options) : settings_(settings
     console_ = std::make_unique<Console>(*display_);
     console_scope_.emplace(*console_);
     ports_scope_.emplace(ports_);
+    if (options.intro_devices) devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_);
+    if (settings_.pictures_dir && devices_ && dynamic_cast<HeadlessDisplay*>(display_.get()))
+        attach_pictures(*settings_.pictures_dir);
+}
+
+void Machine::attach_pictures(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir))
+        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + dir + "'");
+    auto& headless = static_cast<HeadlessDisplay&>(*display_);
+    headless.on_key_taken([this, dir, &headless] {
+        std::string error = devices_->write_key_picture(dir, headless.snapshots_taken());
+        if (!error.empty() && !picture_error_shown_) {
+            std::fprintf(stderr, "ZEPH_PICTURES: %s\n", error.c_str());
+            picture_error_shown_ = true;
+        }
+    });
 }
 
 Machine::~Machine() {
@@ -55,7 +75,7 @@ int Machine::run(const std::function<int()>& body) {
     return status;
 }
 
-int run_program(int argc, char** argv,
+int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
     if (!settings.error.empty()) {
@@ -67,7 +87,7 @@ int run_program(int argc, char** argv,
     for (int i = 1; i < argc; ++i) args.params.emplace_back(argv[i]);
     std::unique_ptr<Machine> machine;
     try {
-        machine = std::make_unique<Machine>(settings.settings);
+        machine = std::make_unique<Machine>(settings.settings, options);
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -14,6 +14,8 @@
 
 namespace zeph {
 
+class PcDevices;
+
 // The emulated PC a program runs on, put together from the settings: the display with its
 // clock, the console, the port bus. While it lives, it is the machine that the programs'
 // DOS-shaped calls reach.
@@ -21,6 +23,9 @@ class Machine {
   public:
     struct Options {
         std::FILE* out = stdout;  // the headless display's plain lines and final rows
+        // The intro's hardware (processor flags, VGA and video BIOS, DOS print service);
+        // miravel's machine has it, the installer's does without.
+        bool intro_devices = false;
     };
     // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
     // script that is not understood, a snapshot file that cannot be opened).
@@ -32,6 +37,8 @@ class Machine {
     Display& display() { return *display_; }
     Console& console() { return *console_; }
     PortBus& ports() { return ports_; }
+    // Null without Options::intro_devices.
+    PcDevices* devices() { return devices_.get(); }
 
     // Runs a program's body: its return value, or the status it ended with through dos_exit.
     // The display is finished (the terminal restored) before it returns.
@@ -41,6 +48,9 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // ZEPH_PICTURES on the headless display: a picture of the VGA at each key taken.
+    void attach_pictures(const std::string& dir);
+
     Settings settings_;
     std::function<void()> disk_change_;
     std::unique_ptr<Display> display_;
@@ -48,7 +58,9 @@ class Machine {
     PortBus ports_;
     std::optional<Active<Console>> console_scope_;
     std::optional<Active<PortBus>> ports_scope_;
+    std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
+    bool picture_error_shown_ = false;
 };
 
 // The program's parameters as DOS gives them: blank-separated words after the program name.
@@ -59,7 +71,11 @@ struct ProgramArgs {
 
 // The executable's main: reads the settings (a value not understood: one line on standard
 // error and status 2), builds the machine and runs body on it.
-int run_program(int argc, char** argv,
+int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body);
+inline int run_program(int argc, char** argv,
+                       const std::function<int(Machine&, const ProgramArgs&)>& body) {
+    return run_program(argc, argv, Machine::Options{}, body);
+}
 
 }  // namespace zeph

@@ -72,6 +72,7 @@ std::uint64_t Vga::generation() const {
 }
 
 std::uint8_t Vga::read(std::uint16_t offset) {
+    polling_ = false;
     for (int p = 0; p < 4; ++p) latches_[p] = memory_[p * plane_size + offset];
     if (!(gc_[5] & 0x08)) return latches_[gc_[4] & 3];
     // Read mode 1: a bit is set where every plane that counts matches the compare colour.
@@ -96,6 +97,7 @@ std::uint8_t Vga::alu(int p, std::uint8_t data) const {
 }
 
 void Vga::write(std::uint16_t offset, std::uint8_t value) {
+    polling_ = false;
     int mode = gc_[5] & 3;
     std::uint8_t mask = gc_[8];
     std::uint8_t rotated = rotate_right(value, gc_[3]);
@@ -121,10 +123,25 @@ void Vga::write(std::uint16_t offset, std::uint8_t value) {
     ++generation_;
 }
 
+std::uint64_t Vga::next_status_change() const {
+    std::uint64_t frame = frame_number();
+    std::uint64_t edge = in_retrace() ? frame * us_per_second + us_per_second / retrace_part
+                                      : (frame + 1) * us_per_second;
+    return (edge + frames_per_second - 1) / frames_per_second;
+}
+
 std::uint8_t Vga::read_status() {
     attr_data_next_ = false;
-    std::uint8_t status = in_retrace() ? 0x09 : 0x00;
+    std::uint8_t status = status_now();
+    if (polling_ && status == last_status_ && clock_.now_us() <= last_status_us_ + poll_gap_us) {
+        clock_.sleep_until_us(next_status_change());
+        status = status_now();
+        if (poll_wait_hook_) poll_wait_hook_();
+    }
     clock_.sleep_until_us(clock_.now_us() + poll_cost_us_);
+    polling_ = true;
+    last_status_ = status;
+    last_status_us_ = clock_.now_us();
     return status;
 }
 
@@ -163,6 +180,7 @@ std::uint8_t Vga::read_dac() {
 }
 
 std::uint8_t Vga::in(std::uint16_t port) {
+    if (port != 0x3DA) polling_ = false;
     switch (port) {
         case 0x3C0:
             return attr_index_;
@@ -196,6 +214,7 @@ std::uint8_t Vga::in(std::uint16_t port) {
 }
 
 void Vga::out(std::uint16_t port, std::uint8_t value) {
+    polling_ = false;
     switch (port) {
         case 0x3C0:
             write_attribute(value);
@@ -244,6 +263,7 @@ void Vga::out(std::uint16_t port, std::uint8_t value) {
 }
 
 void Vga::load_mode(const VgaRegisters& regs, bool keep_memory) {
+    polling_ = false;
     seq_ = regs.sequencer;
     crtc_ = regs.crtc;
     gc_ = regs.graphics;

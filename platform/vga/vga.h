@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -37,8 +38,18 @@ class Vga {
     // Claims 3C0h-3CFh, 3D4h-3D5h and 3DAh on bus for the device's lifetime. Each read of
     // input status 1 takes poll_cost_us on clock, as a bus cycle takes time: a program polling
     // for the retrace thereby moves a virtual clock on instead of spinning forever.
+    //
+    // A read that follows a read of the same state with nothing else in between (no other
+    // access, no time passing beyond poll_gap_us) is a program polling for the retrace to begin
+    // or end. Its loop would spin until then, so that read sleeps to the change instead: polling
+    // costs a few reads a frame on either clock, and no core spins on the real one.
     Vga(PortBus& bus, Clock& clock, std::uint64_t poll_cost_us = 1);
     ~Vga();
+    static constexpr std::uint64_t poll_gap_us = 20;
+
+    // Called after each such sleep: the program waits for the display, so the displays and the
+    // sound can catch up with the clock.
+    void set_poll_wait_hook(std::function<void()> hook) { poll_wait_hook_ = std::move(hook); }
     Vga(const Vga&) = delete;
     Vga& operator=(const Vga&) = delete;
 
@@ -79,6 +90,9 @@ class Vga {
     void sync() const;
     std::uint16_t start_register() const { return crtc_[0x0C] << 8 | crtc_[0x0D]; }
     std::uint8_t read_status();
+    std::uint8_t status_now() const { return in_retrace() ? 0x09 : 0x00; }
+    // The first time after now at which the retrace begins or ends.
+    std::uint64_t next_status_change() const;
     void write_attribute(std::uint8_t value);
     std::uint8_t read_dac();
     void write_dac(std::uint8_t value);
@@ -87,6 +101,10 @@ class Vga {
     PortBus& bus_;
     Clock& clock_;
     std::uint64_t poll_cost_us_;
+    std::function<void()> poll_wait_hook_;
+    bool polling_ = false;  // the last access was a status read
+    std::uint8_t last_status_ = 0;
+    std::uint64_t last_status_us_ = 0;
 
     static constexpr int plane_size = 0x10000;
     std::vector<std::uint8_t> memory_;  // the four planes, one after the other

@@ -45,6 +45,26 @@ TEST_F(VgaTiming, PollingForTheRetraceRuns70FramesASecond) {
     EXPECT_EQ(vga.frame_number(), 70u);
 }
 
+TEST_F(VgaTiming, APollSleepsToTheChangeInsteadOfSpinning) {
+    int waits = 0;
+    vga.set_poll_wait_hook([&] { ++waits; });
+    clock.sleep_until_us(5000);
+    int reads = 0;
+    while (!(inportb(0x3DA) & 0x08)) ++reads;
+    EXPECT_EQ(reads, 1);  // the second read waited for the retrace of frame 1
+    EXPECT_EQ(clock.now_us(), 14287u);
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(VgaTiming, ReadsWithOtherWorkBetweenThemDoNotWait) {
+    clock.sleep_until_us(5000);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(inportb(0x3DA), 0x00);
+        video_read(0);
+    }
+    EXPECT_EQ(clock.now_us(), 5100u);  // a microsecond a read
+}
+
 TEST_F(VgaTiming, InputStatusShowsDisplayDisabledDuringTheRetrace) {
     EXPECT_EQ(inportb(0x3DA), 0x09);
     clock.sleep_until_us(5000);

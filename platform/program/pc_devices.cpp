@@ -1,0 +1,40 @@
+#include "platform/program/pc_devices.h"
+
+#include <cstdio>
+
+#include "platform/picture/png_picture.h"
+#include "platform/vga/vga_render.h"
+
+namespace zeph {
+
+PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console)
+    : console_(console),
+      cpu_(settings.cpu),
+      vga_(ports, console.display().clock()),
+      bios_(vga_, settings.video),
+      print_([&console](char c) { console.put(static_cast<std::uint8_t>(c)); }) {
+    bios_.set_mode_hook([this](std::uint8_t mode, bool cleared) {
+        console_.full_screen_op();
+        if (mode == 0x03 && cleared) console_.screen().reset();
+    });
+    // A program polling for the retrace waits for the display: show what it drew.
+    vga_.set_poll_wait_hook([this] { console_.present(); });
+    console_.display().set_picture_source(this);
+}
+
+PcDevices::~PcDevices() {
+    console_.display().set_picture_source(nullptr);
+}
+
+RgbImage PcDevices::picture() const {
+    return render_graphics(vga_);
+}
+
+std::string PcDevices::write_key_picture(const std::string& dir, int number) const {
+    if (!showing()) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.png", number);
+    return write_png(dir + name, picture());
+}
+
+}  // namespace zeph

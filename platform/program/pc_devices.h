@@ -1,0 +1,55 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/display.h"
+#include "platform/bios/dos_print.h"
+#include "platform/bios/video_bios.h"
+#include "platform/core/active.h"
+#include "platform/core/settings.h"
+#include "platform/cpu/cpu.h"
+#include "platform/ports/port_bus.h"
+#include "platform/vga/vga.h"
+
+namespace zeph {
+
+// The hardware only the intro touches: the processor flags, the VGA with its BIOS, DOS's print
+// service. They are put together, connected to the console and installed for the programs'
+// free functions while this lives.
+//
+// The console follows the video BIOS: every mode set is a full-screen operation, mode 03h
+// brings up a fresh text screen, and while a graphics mode is on the display shows the VGA.
+class PcDevices final : public PictureSource {
+  public:
+    PcDevices(const Settings& settings, PortBus& ports, Console& console);
+    ~PcDevices() override;
+    PcDevices(const PcDevices&) = delete;
+    PcDevices& operator=(const PcDevices&) = delete;
+
+    Cpu& cpu() { return cpu_; }
+    Vga& vga() { return vga_; }
+    VideoBios& video_bios() { return bios_; }
+
+    bool showing() const override { return vga_.graphics_mode(); }
+    std::uint64_t generation() const override { return vga_.generation(); }
+    RgbImage picture() const override;
+
+    // The picture for ZEPH_PICTURES at a key taken: written to dir as NNNN.png (number: the
+    // key's snapshot number) in a graphics mode; text modes are skipped. Returns an empty
+    // string, or why the file could not be written.
+    std::string write_key_picture(const std::string& dir, int number) const;
+
+  private:
+    Console& console_;
+    Cpu cpu_;
+    Vga vga_;
+    VideoBios bios_;
+    DosPrint print_;
+    Active<Cpu> cpu_scope_{cpu_};
+    Active<Vga> vga_scope_{vga_};
+    Active<VideoBios> bios_scope_{bios_};
+    Active<DosPrint> print_scope_{print_};
+};
+
+}  // namespace zeph
