@@ -3,6 +3,7 @@
 #include <adplug/nemuopl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeph {
 
@@ -16,6 +17,9 @@ constexpr std::uint8_t waveform_enable = 0x20;  // in the test register
 
 // An OPL2 reads these low status bits as ones; an OPL3 as zeros.
 constexpr std::uint8_t status_idle_bits = 0x06;
+
+// The coupling's high-pass filter: about 7 Hz at 44.1 kHz.
+constexpr double dc_pole = 0.999;
 
 bool is_waveform_reg(std::uint8_t reg) {
     return reg >= 0xE0 && reg <= 0xF5;
@@ -126,6 +130,7 @@ void FmCard::start_sound(int sample_rate) {
     }
     send_to_chip(test_reg, regs_[test_reg]);
     pending_.clear();
+    dc_in_ = dc_out_ = 0;
     pending_first_ = sample_at(std::max(time_ns_, clock_.now_us() * 1000));
 }
 
@@ -143,8 +148,14 @@ void FmCard::render_until(std::uint64_t sample_end) {
     while (have < sample_end) {
         const std::size_t n = std::min<std::uint64_t>(chunk, sample_end - have);
         chip_->update(stereo, static_cast<int>(n));
-        // Without OPL3 mode both sides carry the same mix.
-        for (std::size_t i = 0; i < n; ++i) pending_.push_back(stereo[2 * i]);
+        // Without OPL3 mode both sides carry the same mix. The card's output is AC-coupled: a
+        // silent chip still puts out a small negative level, which the coupling removes.
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = stereo[2 * i];
+            dc_out_ = x - dc_in_ + dc_pole * dc_out_;
+            dc_in_ = x;
+            pending_.push_back(static_cast<std::int16_t>(std::lround(dc_out_)));
+        }
         have += n;
     }
 }

@@ -86,6 +86,7 @@ class FmCard final : public SampleSource {
     int sample_rate_ = 0;
     std::uint64_t pending_first_ = 0;  // the output sample index of pending_[0]
     std::vector<std::int16_t> pending_;
+    double dc_in_ = 0, dc_out_ = 0;  // the output coupling's last input and output
 };
 
 // The card that the settings ask for: none when ZEPH_FM=none, so that its ports float.
