@@ -174,8 +174,9 @@ void run_commands(int c) {
     channel_state& ch = channels[c];
     while (ch.part && ch.wait == 0) {
         const std::uint8_t command = ch.pos[0];
-        const std::uint8_t arg = ch.pos[1];
-        ch.pos += command_size(command);
+        const int size = command_size(command);
+        const std::uint8_t arg = size == 2 ? ch.pos[1] : 0;
+        ch.pos += size;
         if (command < SONG_REST) {
             play_note(c, command, arg);
             continue;
