@@ -97,7 +97,9 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
     Settings s;
     s.audio = Settings::Audio::automatic;
     s.display = Settings::Display::terminal;
-    for (const char* driver : {"dummy", "no-such-driver"}) {
+    // ALSA with a device name that no machine has: the library's complaints stay unseen.
+    setenv("AUDIODEV", "zeph-no-such-device", 1);
+    for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         testing::internal::CaptureStderr();
         auto made = make_audio_output(s, clock, nullptr);
@@ -109,6 +111,43 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
         EXPECT_EQ(made.error, "") << driver;
     }
     unsetenv("SDL_AUDIODRIVER");
+    unsetenv("AUDIODEV");
+}
+
+// SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
+// and writes it raw to a file.
+TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
+    const std::string path = temp_wav("zeph_sdl_disk.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    RealClock clock;
+    Settings s;
+    s.audio = Settings::Audio::automatic;
+    s.display = Settings::Display::terminal;
+    {
+        auto made = make_audio_output(s, clock, nullptr);
+        ASSERT_FALSE(made.output->silent());
+        EXPECT_TRUE(made.output->real_time());
+        made.output->speaker_on(620);
+        for (int i = 0; i < 30; ++i) {
+            clock.sleep_ms(10);
+            made.output->advance_to(clock.now_us());
+        }
+        made.output->speaker_off();
+        clock.sleep_ms(100);
+        made.output->advance_to(clock.now_us());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    const auto bytes = test::read_bytes(path);
+    std::filesystem::remove(path);
+    test::Wav w;
+    w.rate = AudioOutput::sample_rate;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    const Tone t = measure(w, 0, w.samples.size());
+    EXPECT_NEAR(t.hz, 620, 2.0);
 }
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
