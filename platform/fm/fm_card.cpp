@@ -43,7 +43,6 @@ void FmCard::access() {
 
 std::uint8_t FmCard::read(std::uint16_t port) {
     access();
-    ++port_reads_;
     if (port != index_port) return 0xFF;  // the data port is write-only
     update_timers();
     const bool t1 = timers_[0].flag;

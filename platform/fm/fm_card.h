@@ -46,9 +46,6 @@ class FmCard final : public SampleSource {
     const std::vector<RegisterWrite>& log() const { return log_; }
     void clear_log() { log_.clear(); }
 
-    // Port accesses: status reads and reads of every port the card decodes.
-    std::uint64_t port_reads() const { return port_reads_; }
-
     void start_sound(int sample_rate) override;
     void mix(std::int32_t* out, std::uint64_t first, std::size_t count) override;
 
@@ -75,7 +72,6 @@ class FmCard final : public SampleSource {
     PortBus& bus_;
     Clock& clock_;
     std::uint64_t time_ns_ = 0;
-    std::uint64_t port_reads_ = 0;
     std::uint8_t index_ = 0;
     std::array<std::uint8_t, 256> regs_{};
     std::array<Timer, 2> timers_{Timer{.tick_ns = 80'000}, Timer{.tick_ns = 320'000}};
