@@ -279,8 +279,13 @@ int player_start_song(int number) {
     const int mask = channel_mask(s);
     const std::uint8_t* part = s + 2;
     for (int c = 0; c < SONG_CHANNELS; ++c) {
-        if (!(mask & (1 << c))) continue;
         channel_state& ch = channels[c];
+        if (!(mask & (1 << c))) {
+            // A channel that the new song leaves out no longer plays the old one.
+            if (ch.key_on) key_off(c);
+            ch.part = nullptr;
+            continue;
+        }
         const std::uint8_t block_fnum_high = ch.block_fnum_high;
         ch = {};
         ch.block_fnum_high = block_fnum_high;

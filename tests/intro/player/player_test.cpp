@@ -196,6 +196,23 @@ TEST(Player, PlaysNotesForTheirLengthLessTheGap) {
     EXPECT_EQ(b4, expected);
 }
 
+TEST(Player, StartsTheSecondSongOfAFileAndStopsTheFirst) {
+    Machine m;
+    auto two = small_song;
+    two[7] = 2;
+    two.insert(two.end(), {0x20, 0x00, SONG_INSTRUMENT, 0, 50, 20, SONG_LOOP});  // channel 5
+    ASSERT_EQ(player_load_song(two.data(), two.size()), 0);
+    ASSERT_EQ(player_start_song(0), 0);
+    player_tick();
+    EXPECT_EQ(m.card->reg(0xB4) & 0x20, 0x20);
+    ASSERT_EQ(player_start_song(1), 0);
+    EXPECT_EQ(m.card->reg(0xB4) & 0x20, 0);
+    for (int t = 1; t <= 30; ++t) player_tick();
+    EXPECT_EQ(m.card->reg(0xB4) & 0x20, 0);  // channel 4 no longer plays
+    EXPECT_EQ(m.card->reg(0xB5), 0x31);      // D4 on channel 5, keyed on again in tick 21
+    EXPECT_EQ(player_start_song(2), 1);
+}
+
 TEST(Player, RefusesBrokenSongsAndKeepsTheOldOne) {
     Machine m;
     ASSERT_EQ(player_load_song(small_song.data(), small_song.size()), 0);
