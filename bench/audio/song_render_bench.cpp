@@ -44,6 +44,8 @@ void render_second(benchmark::State& state, bool music) {
             if (music) player_tick();
         }
     }
+    out.reset();
+    std::filesystem::remove(wav_settings().wav_path);
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -264,8 +264,7 @@ test::Wav play_intro(const std::string& path, int frames, int silent_frames) {
 }
 
 TEST(Player, TheSongRendersDeterministicallyAndStopsSilent) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "zeph_player_test.wav").string();
+    const std::string path = test::temp_path("zeph_player_test.wav");
     constexpr int frames = 3 * 70, silent_frames = 3 * 70;
     const test::Wav first = play_intro(path, frames, silent_frames);
     const test::Wav second = play_intro(path, frames, silent_frames);

@@ -11,10 +11,6 @@
 namespace zeph {
 namespace {
 
-std::string temp_wav(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
-}
-
 Settings wav_settings(const std::string& path) {
     Settings s;
     s.audio = Settings::Audio::wav;
@@ -47,7 +43,7 @@ Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
 }
 
 TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
-    const std::string path = temp_wav("zeph_speaker_test.wav");
+    const std::string path = test::temp_path("zeph_speaker_test.wav");
     VirtualClock clock;
     {
         auto made = make_audio_output(wav_settings(path), clock, nullptr);
@@ -117,7 +113,7 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
 // SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
 // and writes it raw to a file.
 TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
-    const std::string path = temp_wav("zeph_sdl_disk.raw");
+    const std::string path = test::temp_path("zeph_sdl_disk.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     RealClock clock;
