@@ -53,10 +53,15 @@ TEST(Player, DetectsTheCardAndNotItsAbsence) {
         EXPECT_EQ(player_detect(), 0);
         EXPECT_EQ(m.card->reg(0x04), 0x80);  // the timers are left reset
     }
+    auto fm_none = [](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "ZEPH_FM") return "none";
+        return std::nullopt;
+    };
+    const Settings settings = read_settings(fm_none, false).settings;
     VirtualClock clock;
     PortBus bus;
     Active<PortBus> active(bus);
-    auto card = make_fm_card(Settings::Fm::none, bus, clock);
+    auto card = make_fm_card(settings.fm, bus, clock);
     EXPECT_EQ(player_detect(), 1);
     EXPECT_EQ(player_entry(PLAYER_DETECT, {}), 1);
 }
