@@ -11,7 +11,8 @@ class SampleSource {
     virtual ~SampleSource() = default;
     // Called once by the output before the first mix, with the output's rate.
     virtual void start_sound(int sample_rate) = 0;
-    // Adds samples [first, first + count) to out. Calls come in order, without gaps.
+    // Adds samples [first, first + count) to out. Calls come in order; samples that no call
+    // asked for are never heard.
     virtual void mix(std::int32_t* out, std::uint64_t first, std::size_t count) = 0;
 };
 

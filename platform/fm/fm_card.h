@@ -39,7 +39,6 @@ class FmCard final : public SampleSource {
     FmCard& operator=(const FmCard&) = delete;
 
     std::uint8_t reg(std::uint8_t index) const { return regs_[index]; }
-    std::uint64_t time_ns() const { return time_ns_; }
 
     // The register log: every data write while logging is on.
     void set_logging(bool on) { logging_ = on; }
