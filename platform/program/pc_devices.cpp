@@ -17,8 +17,17 @@ PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console)
         console_.full_screen_op();
         if (mode == 0x03 && cleared) console_.screen().reset();
     });
-    // A program polling for the retrace waits for the display: show what it drew.
-    vga_.set_poll_wait_hook([this] { console_.present(); });
+    Clock& clock = console.display().clock();
+    fm_ = make_fm_card(settings.fm, ports, clock);
+    AudioOutputResult audio = make_audio_output(settings, clock, fm_.get());
+    if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
+    audio_ = std::move(audio.output);
+    // A program polling for the retrace waits for the display: show what it drew, and let the
+    // sound catch up with the clock.
+    vga_.set_poll_wait_hook([this, &clock] {
+        console_.present();
+        audio_->advance_to(clock.now_us());
+    });
     console_.display().set_picture_source(this);
 }
 

@@ -2,11 +2,12 @@
 
 namespace zeph::testing {
 
-HeadlessRun::HeadlessRun(const std::string& keys, Settings settings) {
+HeadlessRun::HeadlessRun(const std::string& keys, Settings settings, Machine::Options options) {
     out_ = std::tmpfile();
     settings.display = Settings::Display::headless;
     settings.keys = keys;
-    machine_ = std::make_unique<Machine>(settings, Machine::Options{out_});
+    options.out = out_;
+    machine_ = std::make_unique<Machine>(settings, options);
 }
 
 HeadlessRun::~HeadlessRun() {

@@ -12,7 +12,8 @@ namespace zeph::testing {
 // output captured. run() gives the program's exit status.
 class HeadlessRun {
   public:
-    explicit HeadlessRun(const std::string& keys, Settings settings = {});
+    explicit HeadlessRun(const std::string& keys, Settings settings = {},
+                         Machine::Options options = {});
     ~HeadlessRun();
 
     template <typename F>
