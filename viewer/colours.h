@@ -1,0 +1,4 @@
+#pragma once
+
+// F4: the colours dialog; may change text_fg and text_bg.
+void colours_dialog();
