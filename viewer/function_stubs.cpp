@@ -5,7 +5,7 @@
 #include "viewer/search.h"
 #include "viewer/search_options.h"
 
-void print_document() {}
-void search_document() {}
-void search_options_dialog() {}
-void colours_dialog() {}
+void print_document(line_block*[], std::uint16_t) {}
+void search_document(viewer_state_t&) {}
+void search_options_dialog(viewer_state_t&) {}
+void colours_dialog(viewer_state_t&) {}

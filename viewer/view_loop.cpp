@@ -33,19 +33,19 @@ void write_line(std::uint16_t n) {
     for (int i = 0; i < line_length(n); ++i) putch(text[i]);
 }
 
-void call_function(int scan) {
+void call_function(viewer_state_t& s, int scan) {
     switch (scan) {
         case KEY_F1:
-            print_document();
+            print_document(s.lines, s.line_count);
             break;
         case KEY_F2:
-            search_document();
+            search_document(s);
             break;
         case KEY_F3:
-            search_options_dialog();
+            search_options_dialog(s);
             break;
         case KEY_F4:
-            colours_dialog();
+            colours_dialog(s);
             break;
     }
 }
@@ -154,7 +154,7 @@ void view_loop(viewer_state_t& s) {
         s.moved_line = (back_line && can_go_back) || (on_line && can_go_on);
         s.moved_page = (back_page && can_go_back) || (on_page && can_go_on);
         if (is_function_key(scan)) {
-            call_function(scan);
+            call_function(s, scan);
             redraw_screen(s);
         }
         if (s.moved_line) {
