@@ -140,7 +140,7 @@ TEST(Manual, OpensInTheViewerToItsLastPage) {
     EXPECT_EQ(r.status, 0);
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 3u);
-    EXPECT_NE(shots[1][23].find("\u258C  100 \u2590 %"), std::string::npos) << shots[1][23];
+    EXPECT_NE(shots[1][23].find("\u258C 100 \u2590 %"), std::string::npos) << shots[1][23];
     EXPECT_NE(shots[1][20].find("End of the manual"), std::string::npos) << shots[1][20];
 }
 
