@@ -159,7 +159,7 @@ Key TerminalDisplay::take_key(const ScreenModel& screen) {
         }
         if (!usable() && find_break(true)) return ctrl_break_key();
         if (input_closed_) {
-            std::fputs("terminal: input closed\n", stderr);
+            std::fputs("terminal: input closed\r\n", stderr);
             dos_exit(3);
         }
         pump(-1);

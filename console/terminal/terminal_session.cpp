@@ -96,9 +96,9 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
         throw std::runtime_error(
             "ZEPH_DISPLAY=terminal: standard input and output must be a terminal");
     termios raw = saved;
-    // Keys as they are typed, Ctrl-C and Ctrl-S among them; output processing stays, so that
-    // a stray line on standard error still starts at the left edge.
+    // Keys as they are typed, Ctrl-C and Ctrl-S among them; output bytes as they are sent.
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~(CSIZE | PARENB);
     raw.c_cflag |= CS8;

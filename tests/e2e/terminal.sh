@@ -16,7 +16,8 @@ sock="zeph-e2e-$$-0"
 tm() { tmux -L "$sock" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null || true
-    rm -rf "$work"
+    # The pane's shell may still be writing its last file.
+    rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
 }
 trap cleanup EXIT
 failures=0
