@@ -1,7 +1,16 @@
 #include "viewer/miravel_entry.h"
 
+#include "intro/intro.h"
 #include "viewer/startup.h"
 
-void miravel_entry(const zeph::ProgramArgs& args) {
+namespace {
+
+void viewer_startup(const zeph::ProgramArgs& args) {
     viewer_main(args.params);
+}
+
+}  // namespace
+
+void miravel_entry(const zeph::ProgramArgs& args) {
+    intro::intro_launch(args, viewer_startup);
 }

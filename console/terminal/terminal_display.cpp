@@ -20,6 +20,7 @@ TerminalDisplay::TerminalDisplay(Options options)
     : options_(std::move(options)),
       session_(options_.in_fd, options_.out_fd),
       writer_(colour_depth(options_.colorterm, options_.term)),
+      shown_picture_(colour_depth(options_.colorterm, options_.term)),
       size_(window_size(options_.out_fd)) {}
 
 TerminalDisplay::~TerminalDisplay() = default;
@@ -52,7 +53,44 @@ void TerminalDisplay::handle_signals() {
     if (full_screen_) redraw_due_ = true;
 }
 
+void TerminalDisplay::present_picture(bool fresh) {
+    if (!usable()) {
+        picture_shown_ = false;
+        if (notice_shown_) return;
+        writer_.forget();
+        writer_.clear_screen();
+        writer_.raw(enlarge_notice(*size_));
+        writer_.hide_cursor();
+        send(writer_.take());
+        notice_shown_ = true;
+        return;
+    }
+    fresh = fresh || !picture_shown_;
+    if (!fresh && picture_->generation() == picture_generation_) return;
+    if (fresh) {
+        writer_.forget();
+        writer_.clear_screen();
+        writer_.hide_cursor();
+        shown_picture_.invalidate();
+    }
+    picture_generation_ = picture_->generation();
+    std::string bytes = writer_.take();
+    bytes +=
+        shown_picture_.update(half_blocks(picture_->picture(), size_.value_or(CellSize{80, 25})));
+    send(bytes);
+    // The picture's colours and cursor moves bypass the writer: it knows nothing now.
+    writer_.forget();
+    picture_shown_ = true;
+    notice_shown_ = false;
+    redraw_due_ = false;
+}
+
 void TerminalDisplay::redraw(const ScreenModel& screen) {
+    if (graphics()) {
+        present_picture(true);
+        return;
+    }
+    picture_shown_ = false;
     writer_.forget();
     writer_.clear_screen();
     shown_.invalidate();
@@ -72,6 +110,11 @@ void TerminalDisplay::redraw(const ScreenModel& screen) {
 
 void TerminalDisplay::present(ScreenModel& screen) {
     handle_signals();
+    if (graphics()) {
+        present_picture(redraw_due_);
+        return;
+    }
+    if (picture_shown_) redraw_due_ = true;  // back from a graphics mode
     auto scrolls = screen.take_scrolls();
     if (redraw_due_ || (!usable() && !notice_shown_)) {
         redraw(screen);

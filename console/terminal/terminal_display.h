@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/terminal/escape_writer.h"
 #include "console/terminal/key_parser.h"
+#include "console/terminal/picture_cells.h"
 #include "console/terminal/shown_screen.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
@@ -17,7 +18,8 @@ namespace zeph {
 
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
 // what changed, in one write per update), keys parsed from what the terminal sends, the real
-// clock. The 80x25 screen sits at the top-left of a larger terminal.
+// clock. The 80x25 screen sits at the top-left of a larger terminal; a graphics mode's picture
+// fills the terminal in half blocks.
 class TerminalDisplay final : public Display {
   public:
     struct Options {
@@ -44,6 +46,7 @@ class TerminalDisplay final : public Display {
     void sound(unsigned hz) override;
     void nosound() override;
     void set_title(const std::string& title) override;
+    void set_picture_source(const PictureSource* source) override { picture_ = source; }
     void finish(const ScreenModel& screen, bool full_screen) override;
 
   private:
@@ -53,6 +56,9 @@ class TerminalDisplay final : public Display {
     void handle_signals();
     // Shows the screen, or the notice while the terminal is too small.
     void redraw(const ScreenModel& screen);
+    bool graphics() const { return picture_ && picture_->showing(); }
+    // Shows the graphics picture when it changed (all of it when fresh).
+    void present_picture(bool fresh);
     void flush_plain();
     void send(const std::string& bytes);
     bool usable() const { return !size_ || fits_screen(*size_); }
@@ -66,6 +72,10 @@ class TerminalDisplay final : public Display {
     KeyParser parser_;
     EscapeWriter writer_;
     ShownScreen shown_;
+    const PictureSource* picture_ = nullptr;
+    ShownPicture shown_picture_;
+    bool picture_shown_ = false;  // the terminal shows the picture, not the text screen
+    std::uint64_t picture_generation_ = 0;
     std::deque<Key> keys_;
     std::optional<CellSize> size_;
     bool full_screen_ = false;

@@ -27,7 +27,8 @@ std::string sh_quoted(const std::string& s) {
 Result miravel(const std::string& params, const std::string& keys, const std::string& screen = "") {
     const char* bin = std::getenv("ZEPH_BIN");
     if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
-    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_KEYS=" + sh_quoted(keys) + " ";
+    // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
+    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_VIDEO=ega ZEPH_KEYS=" + sh_quoted(keys) + " ";
     if (!screen.empty()) cmd += "ZEPH_SCREEN=" + sh_quoted(screen) + " ";
     // Standard output is a pipe, as in "miravel | cat".
     cmd += sh_quoted(std::string(bin ? bin : ".") + "/miravel") + " " + params + " 2>/dev/null";
@@ -38,6 +39,9 @@ Result miravel(const std::string& params, const std::string& keys, const std::st
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::string intro_line = "This intro requires a VGA card\n";
+    EXPECT_EQ(r.out.rfind(intro_line, 0), 0u) << r.out;
+    if (r.out.starts_with(intro_line)) r.out.erase(0, intro_line.size());
     return r;
 }
 
@@ -84,14 +88,17 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     std::string screen = dir.path() + "/screen.txt";
     Result r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
+    EXPECT_EQ(
+        r.out,
+        "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
 
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 4u);  // one per key, one at the end
     for (int page = 0; page < 3; ++page) {
         const auto& s = shots[page];
         ASSERT_EQ(s.size(), 51u);
-        EXPECT_EQ(trimmed(s[0]), "      F1 Print         F2 Search        F3 Search Options        F4 Colors");
+        EXPECT_EQ(trimmed(s[0]),
+                  "      F1 Print         F2 Search        F3 Search Options        F4 Colors");
         for (int row = 2; row <= 21; ++row)
             EXPECT_EQ(trimmed(s[row - 1]), "Line " + std::to_string(page * 20 + row - 1));
         int bottom = 20 * (page + 1);

@@ -1,0 +1,120 @@
+#include "console/terminal/picture_cells.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace zeph {
+namespace {
+
+bool same(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool same(const HalfBlock& a, const HalfBlock& b) {
+    return same(a.top, b.top) && same(a.bottom, b.bottom);
+}
+
+int brightness(const std::uint8_t* p) {
+    return p[0] * 299 + p[1] * 587 + p[2] * 114;
+}
+
+// The brightest pixel of the scale × scale block at (x, y), black outside the picture.
+Rgb brightest(const RgbImage& image, int x, int y, int scale) {
+    Rgb best{0, 0, 0};
+    int best_brightness = -1;
+    for (int dy = 0; dy < scale && y + dy < image.height; ++dy) {
+        for (int dx = 0; dx < scale && x + dx < image.width; ++dx) {
+            const std::uint8_t* p = image.at(x + dx, y + dy);
+            if (brightness(p) > best_brightness) {
+                best_brightness = brightness(p);
+                best = {p[0], p[1], p[2]};
+            }
+        }
+    }
+    return best;
+}
+
+int squared_distance(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+int picture_scale(int width, int height, CellSize size) {
+    int columns = std::max(size.columns, 1), pixel_rows = std::max(2 * size.rows, 1);
+    return std::max({1, (width + columns - 1) / columns, (height + pixel_rows - 1) / pixel_rows});
+}
+
+PictureGrid half_blocks(const RgbImage& image, CellSize size) {
+    PictureGrid grid;
+    grid.columns = size.columns;
+    grid.rows = size.rows;
+    grid.cells.resize(static_cast<std::size_t>(size.columns) * size.rows);
+    const int scale = picture_scale(image.width, image.height, size);
+    const int shown_width = (image.width + scale - 1) / scale;
+    const int shown_height = (image.height + scale - 1) / scale;
+    const int left = (size.columns - shown_width) / 2;
+    const int top = (2 * size.rows - shown_height) / 2;
+    auto pixel = [&](int col, int pixel_row) -> Rgb {
+        int x = col - left, y = pixel_row - top;
+        if (x < 0 || y < 0 || x >= shown_width || y >= shown_height) return {0, 0, 0};
+        return brightest(image, x * scale, y * scale, scale);
+    };
+    for (int row = 0; row < size.rows; ++row)
+        for (int col = 0; col < size.columns; ++col)
+            grid.cells[row * size.columns + col] = {pixel(col, 2 * row), pixel(col, 2 * row + 1)};
+    return grid;
+}
+
+void ShownPicture::colour(std::string& out, Rgb c, bool background) {
+    switch (depth_) {
+        case ColourDepth::truecolour:
+            out += background ? "48;2;" : "38;2;";
+            out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
+            break;
+        case ColourDepth::palette256:
+            out += background ? "48;5;" : "38;5;";
+            out += std::to_string(nearest_256(c));
+            break;
+        case ColourDepth::ansi16: {
+            int best = 0;
+            for (int i = 1; i < 16; ++i)
+                if (squared_distance(pc_rgb(i), c) < squared_distance(pc_rgb(best), c)) best = i;
+            append_colour(out, best, background, depth_);
+            break;
+        }
+    }
+}
+
+std::string ShownPicture::update(const PictureGrid& grid) {
+    const bool all = shown_.columns != grid.columns || shown_.rows != grid.rows;
+    std::string out;
+    std::optional<Rgb> fg, bg;
+    for (int row = 0; row < grid.rows; ++row) {
+        int next_col = -1;  // where the terminal's cursor stands after the last cell sent
+        for (int col = 0; col < grid.columns; ++col) {
+            const HalfBlock& cell = grid.at(col, row);
+            if (!all && same(cell, shown_.at(col, row))) continue;
+            if (col != next_col)
+                out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+            const bool new_fg = !fg || !same(*fg, cell.top);
+            const bool new_bg = !bg || !same(*bg, cell.bottom);
+            if (new_fg || new_bg) {
+                out += "\x1b[";
+                if (new_fg) colour(out, cell.top, false);
+                if (new_fg && new_bg) out += ';';
+                if (new_bg) colour(out, cell.bottom, true);
+                out += 'm';
+                fg = cell.top;
+                bg = cell.bottom;
+            }
+            out += "\xE2\x96\x80";  // ▀
+            next_col = col + 1;
+        }
+    }
+    shown_ = grid;
+    return out;
+}
+
+}  // namespace zeph
