@@ -19,7 +19,8 @@ class PictureSource {
     virtual bool showing() const = 0;
     // Changes whenever picture() would change.
     virtual std::uint64_t generation() const = 0;
-    virtual RgbImage picture() const = 0;
+    // The picture into image, whose pixels are reused.
+    virtual void picture(RgbImage& image) const = 0;
 };
 
 // Where the console's screen is shown and its keys come from. The console calls present()
@@ -54,6 +55,9 @@ class Display {
 
     // Where the graphics modes' picture comes from (the machine's VGA); null: text only.
     virtual void set_picture_source(const PictureSource* /*source*/) {}
+    // The video hardware begins a frame (its retrace) while the program waits for it: a
+    // display showing the graphics picture brings it up to date now.
+    virtual void frame_shown() {}
 
     virtual void bell() {}
     virtual void sound(unsigned /*hz*/) {}

@@ -14,24 +14,21 @@ bool same(const HalfBlock& a, const HalfBlock& b) {
     return same(a.top, b.top) && same(a.bottom, b.bottom);
 }
 
-int brightness(const std::uint8_t* p) {
-    return p[0] * 299 + p[1] * 587 + p[2] * 114;
-}
-
-// The brightest pixel of the scale × scale block at (x, y), black outside the picture.
-Rgb brightest(const RgbImage& image, int x, int y, int scale) {
-    Rgb best{0, 0, 0};
+// The brightest pixel of the block [x0, x1) × [y0, y1).
+Rgb brightest(const RgbImage& image, int x0, int x1, int y0, int y1) {
+    const std::uint8_t* best = nullptr;
     int best_brightness = -1;
-    for (int dy = 0; dy < scale && y + dy < image.height; ++dy) {
-        for (int dx = 0; dx < scale && x + dx < image.width; ++dx) {
-            const std::uint8_t* p = image.at(x + dx, y + dy);
-            if (brightness(p) > best_brightness) {
-                best_brightness = brightness(p);
-                best = {p[0], p[1], p[2]};
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = image.at(x0, y);
+        for (int x = x0; x < x1; ++x, p += 3) {
+            int brightness = p[0] * 299 + p[1] * 587 + p[2] * 114;
+            if (brightness > best_brightness) {
+                best_brightness = brightness;
+                best = p;
             }
         }
     }
-    return best;
+    return {best[0], best[1], best[2]};
 }
 
 int squared_distance(Rgb a, Rgb b) {
@@ -56,14 +53,18 @@ PictureGrid half_blocks(const RgbImage& image, CellSize size) {
     const int shown_height = (image.height + scale - 1) / scale;
     const int left = (size.columns - shown_width) / 2;
     const int top = (2 * size.rows - shown_height) / 2;
-    auto pixel = [&](int col, int pixel_row) -> Rgb {
-        int x = col - left, y = pixel_row - top;
-        if (x < 0 || y < 0 || x >= shown_width || y >= shown_height) return {0, 0, 0};
-        return brightest(image, x * scale, y * scale, scale);
-    };
-    for (int row = 0; row < size.rows; ++row)
-        for (int col = 0; col < size.columns; ++col)
-            grid.cells[row * size.columns + col] = {pixel(col, 2 * row), pixel(col, 2 * row + 1)};
+    for (int y = 0; y < shown_height; ++y) {
+        const int row = (top + y) / 2;
+        if (top + y < 0 || row >= size.rows) continue;
+        for (int x = 0; x < shown_width; ++x) {
+            const int col = left + x;
+            if (col < 0 || col >= size.columns) continue;
+            HalfBlock& cell = grid.cells[row * size.columns + col];
+            ((top + y) % 2 ? cell.bottom : cell.top) =
+                brightest(image, x * scale, std::min((x + 1) * scale, image.width), y * scale,
+                          std::min((y + 1) * scale, image.height));
+        }
+    }
     return grid;
 }
 

@@ -13,6 +13,9 @@ namespace zeph {
 namespace {
 
 constexpr std::size_t kPlainBuffer = 4096;
+// A picture at most every 25 ms: every second frame of a 70 Hz mode. A terminal shows no more,
+// and each picture costs a scaling and a diff.
+constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
 }  // namespace
 
@@ -66,7 +69,10 @@ void TerminalDisplay::present_picture(bool fresh) {
         return;
     }
     fresh = fresh || !picture_shown_;
-    if (!fresh && picture_->generation() == picture_generation_) return;
+    if (!fresh && (picture_->generation() == picture_generation_ ||
+                   clock_.now_us() - picture_us_ < kPictureIntervalUs))
+        return;
+    picture_us_ = clock_.now_us();
     if (fresh) {
         writer_.forget();
         writer_.clear_screen();
@@ -75,14 +81,20 @@ void TerminalDisplay::present_picture(bool fresh) {
     }
     picture_generation_ = picture_->generation();
     std::string bytes = writer_.take();
-    bytes +=
-        shown_picture_.update(half_blocks(picture_->picture(), size_.value_or(CellSize{80, 25})));
+    picture_->picture(picture_image_);
+    bytes += shown_picture_.update(half_blocks(picture_image_, size_.value_or(CellSize{80, 25})));
     send(bytes);
     // The picture's colours and cursor moves bypass the writer: it knows nothing now.
     writer_.forget();
     picture_shown_ = true;
     notice_shown_ = false;
     redraw_due_ = false;
+}
+
+void TerminalDisplay::frame_shown() {
+    if (!full_screen_ || !graphics()) return;
+    handle_signals();
+    present_picture(redraw_due_);
 }
 
 void TerminalDisplay::redraw(const ScreenModel& screen) {
@@ -111,7 +123,8 @@ void TerminalDisplay::redraw(const ScreenModel& screen) {
 void TerminalDisplay::present(ScreenModel& screen) {
     handle_signals();
     if (graphics()) {
-        present_picture(redraw_due_);
+        // The picture follows the frames (frame_shown); here only a fresh start or a resize.
+        if (redraw_due_ || !picture_shown_) present_picture(true);
         return;
     }
     if (picture_shown_) redraw_due_ = true;  // back from a graphics mode

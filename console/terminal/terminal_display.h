@@ -47,6 +47,7 @@ class TerminalDisplay final : public Display {
     void nosound() override;
     void set_title(const std::string& title) override;
     void set_picture_source(const PictureSource* source) override { picture_ = source; }
+    void frame_shown() override;
     void finish(const ScreenModel& screen, bool full_screen) override;
 
   private:
@@ -74,8 +75,10 @@ class TerminalDisplay final : public Display {
     ShownScreen shown_;
     const PictureSource* picture_ = nullptr;
     ShownPicture shown_picture_;
+    RgbImage picture_image_;      // reused from picture to picture
     bool picture_shown_ = false;  // the terminal shows the picture, not the text screen
     std::uint64_t picture_generation_ = 0;
+    std::uint64_t picture_us_ = 0;  // when the picture was last sent
     std::deque<Key> keys_;
     std::optional<CellSize> size_;
     bool full_screen_ = false;

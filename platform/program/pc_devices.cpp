@@ -25,7 +25,7 @@ PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console)
     // A program polling for the retrace waits for the display: show what it drew, and let the
     // sound catch up with the clock.
     vga_.set_poll_wait_hook([this, &clock] {
-        console_.present();
+        console_.display().frame_shown();
         audio_->advance_to(clock.now_us());
     });
     console_.display().set_picture_source(this);
@@ -35,15 +35,15 @@ PcDevices::~PcDevices() {
     console_.display().set_picture_source(nullptr);
 }
 
-RgbImage PcDevices::picture() const {
-    return render_graphics(vga_);
+void PcDevices::picture(RgbImage& image) const {
+    render_graphics(vga_, image);
 }
 
 std::string PcDevices::write_key_picture(const std::string& dir, int number) const {
     if (!showing()) return {};
     char name[16];
     std::snprintf(name, sizeof name, "/%04d.png", number);
-    return write_png(dir + name, picture());
+    return write_png(dir + name, render_graphics(vga_));
 }
 
 }  // namespace zeph

@@ -134,11 +134,14 @@ std::uint8_t Vga::read_status() {
     attr_data_next_ = false;
     std::uint8_t status = status_now();
     if (polling_ && status == last_status_ && clock_.now_us() <= last_status_us_ + poll_gap_us) {
-        clock_.sleep_until_us(next_status_change());
+        // One sleep for the wait and the read's own cost.
+        std::uint64_t change = next_status_change();
+        clock_.sleep_until_us(change + poll_cost_us_);
         status = status_now();
         if (poll_wait_hook_) poll_wait_hook_();
+    } else {
+        clock_.sleep_until_us(clock_.now_us() + poll_cost_us_);
     }
-    clock_.sleep_until_us(clock_.now_us() + poll_cost_us_);
     polling_ = true;
     last_status_ = status;
     last_status_us_ = clock_.now_us();

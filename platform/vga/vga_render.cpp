@@ -19,12 +19,20 @@ std::uint8_t dac_index(const Vga& vga, std::uint8_t palette_value) {
 }  // namespace
 
 RgbImage render_graphics(const Vga& vga) {
+    RgbImage image;
+    render_graphics(vga, image);
+    return image;
+}
+
+void render_graphics(const Vga& vga, RgbImage& image) {
     std::array<std::array<std::uint8_t, 3>, 16> colours;
     for (int c = 0; c < 16; ++c) {
         Rgb6 rgb = vga.dac(dac_index(vga, vga.attribute(c)));
         colours[c] = {dac_to_8bit(rgb.r), dac_to_8bit(rgb.g), dac_to_8bit(rgb.b)};
     }
-    RgbImage image(width, height);
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(width * height * 3);
     bool screen_off = vga.sequencer(1) & 0x20;
     if (!vga.display_enabled() || screen_off) {
         Rgb6 rgb = screen_off ? Rgb6{} : vga.dac(dac_index(vga, vga.attribute(0x11)));
@@ -33,25 +41,36 @@ RgbImage render_graphics(const Vga& vga) {
             image.pixels[i * 3 + 1] = dac_to_8bit(rgb.g);
             image.pixels[i * 3 + 2] = dac_to_8bit(rgb.b);
         }
-        return image;
+        return;
     }
     std::uint8_t plane_enable = vga.attribute(0x12) & 0x0F;
     std::uint16_t start = vga.displayed_start();
+    // Each plane byte spread into eight 4-bit lanes, leftmost pixel in the top lane, so that
+    // a byte column's eight colour numbers come from four lookups.
+    static const auto spread = [] {
+        std::array<std::array<std::uint32_t, 256>, 4> t{};
+        for (int p = 0; p < 4; ++p)
+            for (int v = 0; v < 256; ++v)
+                for (int bit = 0; bit < 8; ++bit)
+                    if (v >> bit & 1) t[p][v] |= std::uint32_t{1} << (bit * 4 + p);
+        return t;
+    }();
+    std::uint8_t* out = image.pixels.data();
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+        for (int column = 0; column < bytes_per_row; ++column) {
             // The CRTC counts in 16 bits, so a page near the top of the planes wraps to 0.
-            auto offset = static_cast<std::uint16_t>(start + y * bytes_per_row + x / 8);
-            int bit = 7 - x % 8;
-            int colour = 0;
-            for (int p = 0; p < 4; ++p) colour |= (vga.plane(p, offset) >> bit & 1) << p;
-            const auto& rgb = colours[colour & plane_enable];
-            std::uint8_t* out = image.at(x, y);
-            out[0] = rgb[0];
-            out[1] = rgb[1];
-            out[2] = rgb[2];
+            auto offset = static_cast<std::uint16_t>(start + y * bytes_per_row + column);
+            std::uint32_t lanes = spread[0][vga.plane(0, offset)] |
+                                  spread[1][vga.plane(1, offset)] |
+                                  spread[2][vga.plane(2, offset)] | spread[3][vga.plane(3, offset)];
+            for (int bit = 7; bit >= 0; --bit) {
+                const auto& rgb = colours[(lanes >> (bit * 4)) & plane_enable];
+                *out++ = rgb[0];
+                *out++ = rgb[1];
+                *out++ = rgb[2];
+            }
         }
     }
-    return image;
 }
 
 }  // namespace zeph

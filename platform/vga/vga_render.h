@@ -9,6 +9,8 @@ namespace zeph {
 // attribute palette and the DAC. A blanked display (palette address source clear, or the
 // sequencer's screen-off bit) shows the overscan colour, or black.
 RgbImage render_graphics(const Vga& vga);
+// The same into image, reusing its pixels: a display drawing every frame allocates nothing.
+void render_graphics(const Vga& vga, RgbImage& image);
 
 // The 8-bit value a 6-bit DAC component is shown as (0 → 0, 63 → 255).
 inline std::uint8_t dac_to_8bit(std::uint8_t v) {
