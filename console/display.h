@@ -6,7 +6,7 @@
 #include "console/key.h"
 #include "console/screen_model.h"
 #include "platform/core/clock.h"
-#include "platform/picture/rgb_image.h"
+#include "platform/picture/indexed_image.h"
 
 namespace zeph {
 
@@ -20,7 +20,7 @@ class PictureSource {
     // Changes whenever picture() would change.
     virtual std::uint64_t generation() const = 0;
     // The picture into image, whose pixels are reused.
-    virtual void picture(RgbImage& image) const = 0;
+    virtual void picture(IndexedImage& image) const = 0;
 };
 
 // Where the console's screen is shown and its keys come from. The console calls present()

@@ -1,6 +1,7 @@
 #include "console/terminal/picture_cells.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace zeph {
@@ -14,21 +15,16 @@ bool same(const HalfBlock& a, const HalfBlock& b) {
     return same(a.top, b.top) && same(a.bottom, b.bottom);
 }
 
-// The brightest pixel of the block [x0, x1) × [y0, y1).
-Rgb brightest(const RgbImage& image, int x0, int x1, int y0, int y1) {
-    const std::uint8_t* best = nullptr;
-    int best_brightness = -1;
+// The colour number of the brightest pixel of the block [x0, x1) × [y0, y1).
+std::uint8_t brightest(const IndexedImage& image, const std::array<int, 16>& brightness, int x0,
+                       int x1, int y0, int y1) {
+    std::uint8_t best = image.at(x0, y0);
     for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* p = image.at(x0, y);
-        for (int x = x0; x < x1; ++x, p += 3) {
-            int brightness = p[0] * 299 + p[1] * 587 + p[2] * 114;
-            if (brightness > best_brightness) {
-                best_brightness = brightness;
-                best = p;
-            }
-        }
+        const std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.width];
+        for (int x = x0; x < x1; ++x)
+            if (brightness[p[x]] > brightness[best]) best = p[x];
     }
-    return {best[0], best[1], best[2]};
+    return best;
 }
 
 int squared_distance(Rgb a, Rgb b) {
@@ -43,7 +39,12 @@ int picture_scale(int width, int height, CellSize size) {
     return std::max({1, (width + columns - 1) / columns, (height + pixel_rows - 1) / pixel_rows});
 }
 
-PictureGrid half_blocks(const RgbImage& image, CellSize size) {
+PictureGrid half_blocks(const IndexedImage& image, CellSize size) {
+    std::array<int, 16> brightness;
+    for (int c = 0; c < 16; ++c) {
+        const auto& rgb = image.palette[c];
+        brightness[c] = rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114;
+    }
     PictureGrid grid;
     grid.columns = size.columns;
     grid.rows = size.rows;
@@ -60,9 +61,10 @@ PictureGrid half_blocks(const RgbImage& image, CellSize size) {
             const int col = left + x;
             if (col < 0 || col >= size.columns) continue;
             HalfBlock& cell = grid.cells[row * size.columns + col];
-            ((top + y) % 2 ? cell.bottom : cell.top) =
-                brightest(image, x * scale, std::min((x + 1) * scale, image.width), y * scale,
-                          std::min((y + 1) * scale, image.height));
+            const auto& rgb = image.palette[brightest(
+                image, brightness, x * scale, std::min((x + 1) * scale, image.width), y * scale,
+                std::min((y + 1) * scale, image.height))];
+            ((top + y) % 2 ? cell.bottom : cell.top) = Rgb{rgb[0], rgb[1], rgb[2]};
         }
     }
     return grid;

@@ -5,7 +5,7 @@
 
 #include "console/terminal/colours.h"
 #include "console/terminal/window_size.h"
-#include "platform/picture/rgb_image.h"
+#include "platform/picture/indexed_image.h"
 
 namespace zeph {
 
@@ -28,7 +28,7 @@ int picture_scale(int width, int height, CellSize size);
 // The picture shrunk by picture_scale and centred on a black terminal of size. Each shown
 // pixel is the brightest of the pixels it covers, so that one-pixel stars and thin strokes
 // stay visible.
-PictureGrid half_blocks(const RgbImage& image, CellSize size);
+PictureGrid half_blocks(const IndexedImage& image, CellSize size);
 
 // What the terminal shows of a picture, so that an update sends only the cells that changed.
 class ShownPicture {

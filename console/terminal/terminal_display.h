@@ -75,7 +75,7 @@ class TerminalDisplay final : public Display {
     ShownScreen shown_;
     const PictureSource* picture_ = nullptr;
     ShownPicture shown_picture_;
-    RgbImage picture_image_;      // reused from picture to picture
+    IndexedImage picture_image_;  // reused from picture to picture
     bool picture_shown_ = false;  // the terminal shows the picture, not the text screen
     std::uint64_t picture_generation_ = 0;
     std::uint64_t picture_us_ = 0;  // when the picture was last sent

@@ -35,8 +35,8 @@ PcDevices::~PcDevices() {
     console_.display().set_picture_source(nullptr);
 }
 
-void PcDevices::picture(RgbImage& image) const {
-    render_graphics(vga_, image);
+void PcDevices::picture(IndexedImage& image) const {
+    render_indexed(vga_, image);
 }
 
 std::string PcDevices::write_key_picture(const std::string& dir, int number) const {

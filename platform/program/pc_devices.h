@@ -36,7 +36,7 @@ class PcDevices final : public PictureSource {
 
     bool showing() const override { return vga_.graphics_mode(); }
     std::uint64_t generation() const override { return vga_.generation(); }
-    void picture(RgbImage& image) const override;
+    void picture(IndexedImage& image) const override;
 
     // The picture for ZEPH_PICTURES at a key taken: written to dir as NNNN.png (number: the
     // key's snapshot number) in a graphics mode; text modes are skipped. Returns an empty

@@ -16,35 +16,25 @@ std::uint8_t dac_index(const Vga& vga, std::uint8_t palette_value) {
     return index & vga.pel_mask();
 }
 
-}  // namespace
-
-RgbImage render_graphics(const Vga& vga) {
-    RgbImage image;
-    render_graphics(vga, image);
-    return image;
+std::array<std::uint8_t, 3> to_8bit(Rgb6 c) {
+    return {dac_to_8bit(c.r), dac_to_8bit(c.g), dac_to_8bit(c.b)};
 }
 
-void render_graphics(const Vga& vga, RgbImage& image) {
-    std::array<std::array<std::uint8_t, 3>, 16> colours;
-    for (int c = 0; c < 16; ++c) {
-        Rgb6 rgb = vga.dac(dac_index(vga, vga.attribute(c)));
-        colours[c] = {dac_to_8bit(rgb.r), dac_to_8bit(rgb.g), dac_to_8bit(rgb.b)};
-    }
+}  // namespace
+
+void render_indexed(const Vga& vga, IndexedImage& image) {
     image.width = width;
     image.height = height;
-    image.pixels.resize(width * height * 3);
+    image.pixels.resize(width * height);
     bool screen_off = vga.sequencer(1) & 0x20;
     if (!vga.display_enabled() || screen_off) {
         Rgb6 rgb = screen_off ? Rgb6{} : vga.dac(dac_index(vga, vga.attribute(0x11)));
-        for (int i = 0; i < width * height; ++i) {
-            image.pixels[i * 3] = dac_to_8bit(rgb.r);
-            image.pixels[i * 3 + 1] = dac_to_8bit(rgb.g);
-            image.pixels[i * 3 + 2] = dac_to_8bit(rgb.b);
-        }
+        image.palette.fill(to_8bit(rgb));
+        std::fill(image.pixels.begin(), image.pixels.end(), 0);
         return;
     }
-    std::uint8_t plane_enable = vga.attribute(0x12) & 0x0F;
-    std::uint16_t start = vga.displayed_start();
+    for (int c = 0; c < 16; ++c)
+        image.palette[c] = to_8bit(vga.dac(dac_index(vga, vga.attribute(c))));
     // Each plane byte spread into eight 4-bit lanes, leftmost pixel in the top lane, so that
     // a byte column's eight colour numbers come from four lookups.
     static const auto spread = [] {
@@ -55,6 +45,8 @@ void render_graphics(const Vga& vga, RgbImage& image) {
                     if (v >> bit & 1) t[p][v] |= std::uint32_t{1} << (bit * 4 + p);
         return t;
     }();
+    const std::uint32_t plane_enable = vga.attribute(0x12) & 0x0F;
+    const std::uint16_t start = vga.displayed_start();
     std::uint8_t* out = image.pixels.data();
     for (int y = 0; y < height; ++y) {
         for (int column = 0; column < bytes_per_row; ++column) {
@@ -63,14 +55,20 @@ void render_graphics(const Vga& vga, RgbImage& image) {
             std::uint32_t lanes = spread[0][vga.plane(0, offset)] |
                                   spread[1][vga.plane(1, offset)] |
                                   spread[2][vga.plane(2, offset)] | spread[3][vga.plane(3, offset)];
-            for (int bit = 7; bit >= 0; --bit) {
-                const auto& rgb = colours[(lanes >> (bit * 4)) & plane_enable];
-                *out++ = rgb[0];
-                *out++ = rgb[1];
-                *out++ = rgb[2];
-            }
+            for (int bit = 7; bit >= 0; --bit) *out++ = lanes >> (bit * 4) & plane_enable;
         }
     }
+}
+
+RgbImage render_graphics(const Vga& vga) {
+    IndexedImage indexed;
+    render_indexed(vga, indexed);
+    RgbImage image(width, height);
+    std::uint8_t* out = image.pixels.data();
+    for (std::uint8_t colour : indexed.pixels) {
+        for (std::uint8_t v : indexed.palette[colour]) *out++ = v;
+    }
+    return image;
 }
 
 }  // namespace zeph

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/picture/indexed_image.h"
 #include "platform/picture/rgb_image.h"
 #include "platform/vga/vga.h"
 
@@ -9,8 +10,9 @@ namespace zeph {
 // attribute palette and the DAC. A blanked display (palette address source clear, or the
 // sequencer's screen-off bit) shows the overscan colour, or black.
 RgbImage render_graphics(const Vga& vga);
-// The same into image, reusing its pixels: a display drawing every frame allocates nothing.
-void render_graphics(const Vga& vga, RgbImage& image);
+// The same picture as colour numbers and their 16 colours, into image, reusing its pixels: a
+// display drawing every frame allocates nothing and moves a third of the bytes.
+void render_indexed(const Vga& vga, IndexedImage& image);
 
 // The 8-bit value a 6-bit DAC component is shown as (0 → 0, 63 → 255).
 inline std::uint8_t dac_to_8bit(std::uint8_t v) {
