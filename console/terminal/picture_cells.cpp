@@ -11,20 +11,8 @@ bool same(Rgb a, Rgb b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-bool same(const HalfBlock& a, const HalfBlock& b) {
-    return same(a.top, b.top) && same(a.bottom, b.bottom);
-}
-
-// The colour number of the brightest pixel of the block [x0, x1) × [y0, y1).
-std::uint8_t brightest(const IndexedImage& image, const std::array<int, 16>& brightness, int x0,
-                       int x1, int y0, int y1) {
-    std::uint8_t best = image.at(x0, y0);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.width];
-        for (int x = x0; x < x1; ++x)
-            if (brightness[p[x]] > brightness[best]) best = p[x];
-    }
-    return best;
+bool same(const PictureCell& a, const PictureCell& b) {
+    return a.pattern == b.pattern && same(a.fg, b.fg) && same(a.bg, b.bg);
 }
 
 int squared_distance(Rgb a, Rgb b) {
@@ -32,39 +20,88 @@ int squared_distance(Rgb a, Rgb b) {
     return dr * dr + dg * dg + db * db;
 }
 
+// The picture as points: each the colour number of the brightest of the sx × sy pixels it
+// covers.
+std::vector<std::uint8_t> points_of(const IndexedImage& image,
+                                    const std::array<int, 16>& brightness, int sx, int sy,
+                                    int& across, int& down) {
+    across = (image.width + sx - 1) / sx;
+    down = (image.height + sy - 1) / sy;
+    std::vector<std::uint8_t> points(static_cast<std::size_t>(across) * down, 0);
+    std::vector<int> best(across);
+    for (int py = 0; py < down; ++py) {
+        std::fill(best.begin(), best.end(), -1);
+        std::uint8_t* out = &points[static_cast<std::size_t>(py) * across];
+        for (int y = py * sy; y < std::min((py + 1) * sy, image.height); ++y) {
+            const std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.width];
+            for (int x = 0; x < image.width; ++x) {
+                int px = x / sx;
+                if (best[px] < brightness[p[x]]) {
+                    best[px] = brightness[p[x]];
+                    out[px] = p[x];
+                }
+            }
+        }
+    }
+    return points;
+}
+
 }  // namespace
 
 int picture_scale(int width, int height, CellSize size) {
-    int columns = std::max(size.columns, 1), pixel_rows = std::max(2 * size.rows, 1);
-    return std::max({1, (width + columns - 1) / columns, (height + pixel_rows - 1) / pixel_rows});
+    int points_across = std::max(2 * size.columns, 1), rows = std::max(size.rows, 1);
+    // A point covers s columns and 2s rows; 2 points a cell vertically: 4s rows a cell.
+    return std::max(
+        {1, (width + points_across - 1) / points_across, (height + 4 * rows - 1) / (4 * rows)});
 }
 
-PictureGrid half_blocks(const IndexedImage& image, CellSize size) {
+const char* quadrant_glyph(std::uint8_t pattern) {
+    static const char* const glyphs[16] = {
+        " ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C", "\u259E", "\u259B",
+        "\u2597", "\u259A", "\u2590", "\u259C", "\u2584", "\u2599", "\u259F", "\u2588",
+    };
+    return glyphs[pattern & 15];
+}
+
+PictureGrid picture_cells(const IndexedImage& image, CellSize size) {
     std::array<int, 16> brightness;
+    std::array<Rgb, 16> rgb;
     for (int c = 0; c < 16; ++c) {
-        const auto& rgb = image.palette[c];
-        brightness[c] = rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114;
+        const auto& p = image.palette[c];
+        rgb[c] = {p[0], p[1], p[2]};
+        brightness[c] = p[0] * 299 + p[1] * 587 + p[2] * 114;
     }
     PictureGrid grid;
     grid.columns = size.columns;
     grid.rows = size.rows;
     grid.cells.resize(static_cast<std::size_t>(size.columns) * size.rows);
-    const int scale = picture_scale(image.width, image.height, size);
-    const int shown_width = (image.width + scale - 1) / scale;
-    const int shown_height = (image.height + scale - 1) / scale;
-    const int left = (size.columns - shown_width) / 2;
-    const int top = (2 * size.rows - shown_height) / 2;
-    for (int y = 0; y < shown_height; ++y) {
-        const int row = (top + y) / 2;
-        if (top + y < 0 || row >= size.rows) continue;
-        for (int x = 0; x < shown_width; ++x) {
-            const int col = left + x;
-            if (col < 0 || col >= size.columns) continue;
-            HalfBlock& cell = grid.cells[row * size.columns + col];
-            const auto& rgb = image.palette[brightest(
-                image, brightness, x * scale, std::min((x + 1) * scale, image.width), y * scale,
-                std::min((y + 1) * scale, image.height))];
-            ((top + y) % 2 ? cell.bottom : cell.top) = Rgb{rgb[0], rgb[1], rgb[2]};
+    const int sx = picture_scale(image.width, image.height, size), sy = 2 * sx;
+    int across = 0, down = 0;
+    const std::vector<std::uint8_t> points = points_of(image, brightness, sx, sy, across, down);
+    // The picture's points, centred in the cells' points; outside it the border is black (-1).
+    const int left = (2 * size.columns - across) / 2;
+    const int top = (2 * size.rows - down) / 2;
+    auto point = [&](int x, int y) {
+        x -= left, y -= top;
+        return x < 0 || y < 0 || x >= across || y >= down ? -1 : points[y * across + x];
+    };
+    for (int row = 0; row < size.rows; ++row) {
+        for (int col = 0; col < size.columns; ++col) {
+            const int quad[4] = {point(2 * col, 2 * row), point(2 * col + 1, 2 * row),
+                                 point(2 * col, 2 * row + 1), point(2 * col + 1, 2 * row + 1)};
+            // Two colours a cell: the brightest point's in front, the darkest's behind; each
+            // point takes the nearer of the two. A point outside the picture (-1) is black.
+            auto bright = [&](int p) { return p < 0 ? 0 : brightness[p]; };
+            int fg = quad[0], bg = quad[0];
+            for (int p : quad) {
+                if (bright(p) > bright(fg)) fg = p;
+                if (bright(p) < bright(bg)) bg = p;
+            }
+            PictureCell& cell = grid.cells[row * size.columns + col];
+            cell.fg = fg >= 0 ? rgb[fg] : Rgb{0, 0, 0};
+            cell.bg = bg >= 0 ? rgb[bg] : Rgb{0, 0, 0};
+            for (int q = 0; q < 4; ++q)
+                if (2 * bright(quad[q]) > bright(fg) + bright(bg)) cell.pattern |= 1 << q;
         }
     }
     return grid;
@@ -90,33 +127,40 @@ void ShownPicture::colour(std::string& out, Rgb c, bool background) {
     }
 }
 
-std::string ShownPicture::update(const PictureGrid& grid) {
+std::string ShownPicture::update(PictureGrid grid) {
     const bool all = shown_.columns != grid.columns || shown_.rows != grid.rows;
     std::string out;
     std::optional<Rgb> fg, bg;
     for (int row = 0; row < grid.rows; ++row) {
         int next_col = -1;  // where the terminal's cursor stands after the last cell sent
         for (int col = 0; col < grid.columns; ++col) {
-            const HalfBlock& cell = grid.at(col, row);
+            const PictureCell& cell = grid.at(col, row);
             if (!all && same(cell, shown_.at(col, row))) continue;
-            if (col != next_col)
-                out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
-            const bool new_fg = !fg || !same(*fg, cell.top);
-            const bool new_bg = !bg || !same(*bg, cell.bottom);
+            if (col != next_col) {
+                out += "\x1b[";
+                out += std::to_string(row + 1);
+                out += ';';
+                out += std::to_string(col + 1);
+                out += 'H';
+            }
+            // A blank cell needs only its background, a full one only its foreground.
+            const bool need_fg = cell.pattern != 0, need_bg = cell.pattern != 15;
+            const bool new_fg = need_fg && (!fg || !same(*fg, cell.fg));
+            const bool new_bg = need_bg && (!bg || !same(*bg, cell.bg));
             if (new_fg || new_bg) {
                 out += "\x1b[";
-                if (new_fg) colour(out, cell.top, false);
+                if (new_fg) colour(out, cell.fg, false);
                 if (new_fg && new_bg) out += ';';
-                if (new_bg) colour(out, cell.bottom, true);
+                if (new_bg) colour(out, cell.bg, true);
                 out += 'm';
-                fg = cell.top;
-                bg = cell.bottom;
+                if (new_fg) fg = cell.fg;
+                if (new_bg) bg = cell.bg;
             }
-            out += "\xE2\x96\x80";  // ▀
+            out += quadrant_glyph(cell.pattern);
             next_col = col + 1;
         }
     }
-    shown_ = grid;
+    shown_ = std::move(grid);
     return out;
 }
 

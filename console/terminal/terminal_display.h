@@ -19,7 +19,7 @@ namespace zeph {
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
 // what changed, in one write per update), keys parsed from what the terminal sends, the real
 // clock. The 80x25 screen sits at the top-left of a larger terminal; a graphics mode's picture
-// fills the terminal in half blocks.
+// fills the terminal in quadrant blocks.
 class TerminalDisplay final : public Display {
   public:
     struct Options {
