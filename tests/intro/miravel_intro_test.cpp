@@ -1,0 +1,89 @@
+// The built miravel with its intro, headless, as a script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/viewer/document_files.h"
+
+namespace {
+
+using zeph::testing::TempDir;
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result miravel(const std::string& env, const std::string& params) {
+    const char* bin = std::getenv("ZEPH_BIN");
+    if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
+    std::string cmd = "ZEPH_DISPLAY=headless " + env + " '" + std::string(bin ? bin : ".") +
+                      "/miravel' " + params + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    Result r{-1, ""};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+const std::string credits =
+    "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n";
+
+TEST(MiravelIntro, ARefusalIsOneLineAndTheViewerStarts) {
+    struct Case {
+        const char* env;
+        const char* line;
+    };
+    const Case cases[] = {{"ZEPH_CPU=8086", "This intro requires an 80286 or higher\n"},
+                          {"ZEPH_VIDEO=ega", "This intro requires a VGA card\n"}};
+    for (const Case& c : cases) {
+        Result r = miravel(c.env, "/no/such/place.lef");
+        EXPECT_EQ(r.status, 1) << c.env;
+        EXPECT_EQ(r.out, std::string(c.line) + "\nError: Bad filename or path\n") << c.env;
+    }
+}
+
+TEST(MiravelIntro, AKeyEndsTheIntroAndKeysOfTheClosingWipeReachTheViewer) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
+    // Space ends the intro at 2 s; Esc, typed 0.1 s later during the closing wipe, ends the
+    // viewer.
+    Result r = miravel("ZEPH_KEYS='@2000 Space @2100 Esc'", "'" + doc + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, credits);
+}
+
+TEST(MiravelIntro, WithoutAKeyTheIntroRunsUntilTheScriptIsOut) {
+    Result r = miravel("ZEPH_KEYS=''", "/no/such/place.lef");
+    EXPECT_EQ(r.status, 3);  // headless: out of keys, 60 s of the virtual clock later
+}
+
+TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
+    std::string pictures = dir.path() + "/pictures";
+    Result r =
+        miravel("ZEPH_PICTURES='" + pictures + "' ZEPH_KEYS='@5000 Space Esc'", "'" + doc + "'");
+    EXPECT_EQ(r.status, 0);
+    // Key 1 was the intro's (a picture), key 2 the viewer's (text mode: none).
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(pictures))
+        names.push_back(e.path().filename().string());
+    ASSERT_EQ(names, std::vector<std::string>{"0001.png"});
+    std::ifstream png(pictures + "/0001.png", std::ios::binary);
+    unsigned char head[24];
+    png.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR");
+    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], 320);
+    EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], 200);
+}
+
+}  // namespace
