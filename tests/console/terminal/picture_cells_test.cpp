@@ -71,7 +71,7 @@ TEST(PictureCells, TheBrighterOfTwoColoursIsInFront) {
     IndexedImage image = black_picture();
     set(image, 0, 0, 4);   // dim star, upper left
     set(image, 1, 0, 12);  // bright star, upper right
-    const PictureCell& cell = picture_cells(image, {160, 50}).at(0, 0);
+    const PictureCell cell = picture_cells(image, {160, 50}).at(0, 0);
     EXPECT_TRUE(same(cell.fg, Rgb{211, 211, 211}));
     EXPECT_EQ(cell.pattern, 0x2);
 }
