@@ -8,6 +8,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
+#include "viewer/status_line.h"
 
 namespace {
 
@@ -177,6 +178,18 @@ TEST(ViewLoop, ThePageIsFullWhenTheDocumentIs) {
     EXPECT_TRUE(viewer_state.range_begin_to_end);
     EXPECT_EQ(viewer_state.search_from, 1);
     EXPECT_EQ(viewer_state.search_to, 25);
+}
+
+TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
+    const struct {
+        int bottom, count, percent;
+    } cases[] = {{20, 32, 63},  {45, 72, 63},  {20, 21, 95},      {20, 40, 50},
+                 {20, 5000, 0}, {30, 5000, 1}, {5000, 5000, 100}, {0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            percent_read(static_cast<std::uint16_t>(c.bottom), static_cast<std::uint16_t>(c.count)),
+            c.percent)
+            << c.bottom << " of " << c.count;
 }
 
 }  // namespace
