@@ -150,6 +150,27 @@ TEST(ViewLoop, AnEmptyDocumentShowsAnEmptyPage) {
     expect_status(v.screen, 0, 0, 0, 0);
 }
 
+// Whether F1-F4 open their function: the redraw after it restores a cell marked meanwhile.
+bool function_keys_act(int lines) {
+    zeph::testing::TempDir dir;
+    load_document(dir.write("doc.txt", numbered_lines(lines)).c_str());
+    HeadlessRun run("F1 F2 F3 F4 Esc");
+    int keys = 0;
+    bool redrawn = true;
+    run.display().on_key_taken([&] {
+        if (keys++ > 0) redrawn = redrawn && run.screen().char_at(1, 1) == ' ';
+        run.screen().putcell(0, 'Q', 0x07);
+    });
+    run.run([] { view_loop(viewer_state); });
+    release_lines(viewer_state.lines, viewer_state.line_count);
+    return redrawn;
+}
+
+TEST(ViewLoop, FunctionKeysDoNothingInAnEmptyDocument) {
+    EXPECT_TRUE(function_keys_act(3));
+    EXPECT_FALSE(function_keys_act(0));
+}
+
 TEST(ViewLoop, AOneLineMoveScrollsThePageByOneRow) {
     zeph::testing::TempDir dir;
     load_document(dir.write("doc.txt", numbered_lines(50)).c_str());
