@@ -11,6 +11,7 @@ void viewer_startup(const zeph::ProgramArgs& args) {
 
 }  // namespace
 
+// The intro's launch stub first; it enters the start-up with args as they are.
 void miravel_entry(const zeph::ProgramArgs& args) {
     intro::intro_launch(args, viewer_startup);
 }
