@@ -5,6 +5,13 @@
 # Usage: terminal.sh CONSOLE_DEMO
 set -euo pipefail
 demo=$(realpath "$1")
+# Forced onto something that is not a terminal: one line and status 2.
+refusal=$(ZEPH_DISPLAY=terminal "$demo" </dev/null 2>&1 >/dev/null) && status=0 || status=$?
+if [ "$status" != 2 ] || [ "$(wc -l <<<"$refusal")" != 1 ]; then
+    echo "FAIL: ZEPH_DISPLAY=terminal without a terminal gave status $status: $refusal"
+    exit 1
+fi
+
 if ! command -v tmux >/dev/null; then
     echo "skipped: tmux is not installed"
     exit 0
@@ -45,14 +52,15 @@ wait_file() {
     return 1
 }
 
-# A fresh shell in a pane of the given size, with no settings of its own.
+# A fresh shell in a pane of the given size (and TERM, and more environment), with no settings
+# of its own.
 start_shell() {
     tm kill-server 2>/dev/null || true
     # A server of its own each time: a new one on the socket of one exiting can fail.
     shells=$((shells + 1))
     sock="zeph-e2e-$$-$shells"
     tm -f /dev/null new-session -d -s e2e -x "$1" -y "$2" \
-        "env -i PATH=$PATH HOME=$work TERM=\${TERM:-screen} ${3:-} PS1='$ ' bash --norc --noprofile"
+        "env -i PATH=$PATH HOME=$work TERM=${3:-tmux-256color} ${4:-} PS1='$ ' bash --norc --noprofile"
     tm set-option -t e2e status off >/dev/null
     wait_for '$' || fail "no shell prompt"
 }
@@ -106,17 +114,18 @@ grep -qF "Goodbye from the console demo." <<<"$screen" || fail "final rows not l
 grep -qF "Zeph console demo" <<<"$screen" && fail "full screen left on the main screen"
 
 # 2. 24-bit colour when the terminal says so.
-start_shell 80 25 "COLORTERM=truecolor"
+start_shell 80 25 tmux-256color "COLORTERM=truecolor"
 run_demo
 wait_for "Zeph console demo" || fail "full screen not shown (truecolor)"
 grep -qF '[48;2;0;0;170m' <<<"$(tm capture-pane -p -e -t e2e)" || fail "blue not as exact RGB"
 tm send-keys -t e2e x
 check_end "exit status 7" 7
 
-# 3. Ctrl-C is Ctrl-Break: ^C and status 255.
-start_shell 80 25
+# 3. 16 colours on a plain TERM; Ctrl-C is Ctrl-Break: ^C and status 255.
+start_shell 80 25 screen
 run_demo
 wait_for "Zeph console demo" || fail "full screen not shown (Ctrl-C)"
+grep -qF '[44m' <<<"$(tm capture-pane -p -e -t e2e)" || fail "blue not as ANSI 4 on TERM=screen"
 tm send-keys -t e2e C-c
 check_end "Ctrl-C" 255
 grep -qF "^C" <<<"$(tm capture-pane -p -t e2e)" || fail "^C not shown"

@@ -156,8 +156,10 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
 TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
     Pty pty(70, 20);
     TerminalDisplay d(on(pty));
-    d.enter_full_screen();
     ScreenModel s;
+    pty.type("k");  // plain lines flow at any size, and so do their keys
+    EXPECT_EQ(d.take_key(s).ascii, 'k');
+    d.enter_full_screen();
     s.putcell(0, 'Z', 0x1F);
     d.present(s);
     std::string small = pty.output();
