@@ -5,6 +5,7 @@
 # Usage: terminal.sh CONSOLE_DEMO
 set -euo pipefail
 demo=$(realpath "$1")
+export LC_ALL=C.UTF-8  # the pane and the checks count characters, not bytes
 # Forced onto something that is not a terminal: one line and status 2.
 refusal=$(ZEPH_DISPLAY=terminal "$demo" </dev/null 2>&1 >/dev/null) && status=0 || status=$?
 if [ "$status" != 2 ] || [ "$(wc -l <<<"$refusal")" != 1 ]; then
@@ -20,7 +21,7 @@ fi
 work=$(mktemp -d)
 shells=0
 sock="zeph-e2e-$$-0"
-tm() { tmux -L "$sock" "$@"; }
+tm() { tmux -u -L "$sock" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null || true
     # The pane's shell may still be writing its last file.
@@ -94,6 +95,11 @@ wait_for "Zeph console demo" || fail "full screen not shown"
 screen=$(tm capture-pane -p -t e2e)
 grep -qF '╔══════' <<<"$screen" || fail "double box corner not drawn"
 grep -qF '║' <<<"$screen" || fail "box side not drawn"
+row6=$(sed -n 6p <<<"$screen")
+grep -qF '║  ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ ⌂░▒▓█▄▀■' <<<"$row6" ||
+    fail "control-code pictures not drawn: $row6"
+[ "$(printf '%s' "$row6" | wc -m)" = 80 ] && [ "${row6: -1}" = '║' ] ||
+    fail "a picture took more than one cell: $row6"
 colours=$(tm capture-pane -p -e -t e2e)
 grep -qF '[48;5;19m' <<<"$colours" || fail "blue background not in 256 colours"
 grep -qF '[5m' <<<"$colours" || fail "blink not shown"
