@@ -139,6 +139,10 @@ void TerminalSession::leave_full_screen() {
     live.full_screen = 0;
 }
 
+void TerminalSession::resave_main_screen() {
+    if (live.full_screen) put("\x1b[?1049l\x1b[?1049h");
+}
+
 bool TerminalSession::full_screen() const {
     return live.full_screen;
 }

@@ -148,18 +148,20 @@ wait_for "Zeph console demo" || fail "full screen not shown (crash)"
 tm send-keys -t e2e '!'
 check_end "crash" 134
 
-# 6. Too small: the notice, keys wait; resized: the screen and the key.
+# 6. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
 start_shell 70 20
 run_demo
 wait_for "Please enlarge the terminal to 80x25 (now 70x20)" || fail "no notice at 70x20"
 tm send-keys -t e2e a
 sleep 0.3
 grep -qF "got 97" <<<"$(tm capture-pane -p -t e2e)" && fail "key taken while too small"
-tm resize-window -t e2e -x 80 -y 25
+tm resize-window -t e2e -x 100 -y 30  # larger than needed: drawn at the top-left
 wait_for "Zeph console demo" || fail "screen not drawn after the resize"
 wait_for "got 97" || fail "the waiting key was lost"
 tm send-keys -t e2e Escape
 check_end "after resize" 0
+grep -qF "Zeph console demo" <<<"$(tm capture-pane -p -t e2e)" &&
+    fail "full screen left on the main screen after the resize"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
