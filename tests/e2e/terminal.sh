@@ -69,7 +69,8 @@ start_shell() {
 # Runs the demo in the pane; its pid, exit status and the terminal settings afterwards go to files.
 run_demo() {
     rm -f "$work/pid" "$work/status" "$work/stty"
-    tm send-keys -t e2e -l "clear; sh -c 'echo \$\$ > $work/pid; exec $demo'; echo \$? > $work/status.tmp; stty -a > $work/stty; mv $work/status.tmp $work/status"
+    # Inside a subshell that waits for it, so that a stopped demo stays the foreground job.
+    tm send-keys -t e2e -l "clear; (sh -c 'echo \$\$ > $work/pid; exec $demo'; exit \$?); echo \$? > $work/status.tmp; stty -a > $work/stty; mv $work/status.tmp $work/status"
     tm send-keys -t e2e Enter
     wait_file "$work/pid" || fail "demo did not start"
 }
@@ -142,13 +143,29 @@ wait_for "Zeph console demo" || fail "full screen not shown (TERM)"
 kill -TERM "$(cat "$work/pid")"
 check_end "SIGTERM" 143
 
-# 5. A crash (abort): restored, and the status is SIGABRT's.
+# 5. Stopped (SIGTSTP): the shell's terminal back; continued: raw mode and the screen again.
+run_demo
+wait_for "Zeph console demo" || fail "full screen not shown (stop)"
+pid=$(cat "$work/pid")
+kill -TSTP "$pid"
+for _ in $(seq 50); do [ "$(tm display-message -p -t e2e '#{alternate_on}')" = 0 ] && break; sleep 0.1; done
+[ "$(tm display-message -p -t e2e '#{alternate_on}')" = 0 ] || fail "stopped: still on the full screen"
+stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')" | grep -qw icanon ||
+    fail "stopped: terminal left in raw mode"
+kill -CONT "$pid"
+wait_for "Zeph console demo" || fail "continued: screen not drawn again"
+tm send-keys -t e2e a
+wait_for "got 97" || fail "continued: keys not read"
+tm send-keys -t e2e Escape
+check_end "stop and continue" 0
+
+# 6. A crash (abort): restored, and the status is SIGABRT's.
 run_demo
 wait_for "Zeph console demo" || fail "full screen not shown (crash)"
 tm send-keys -t e2e '!'
 check_end "crash" 134
 
-# 6. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
+# 7. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
 start_shell 70 20
 run_demo
 wait_for "Please enlarge the terminal to 80x25 (now 70x20)" || fail "no notice at 70x20"
