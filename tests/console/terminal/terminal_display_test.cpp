@@ -137,8 +137,9 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     TerminalDisplay d(on(pty));
     for (char c : std::string("hi\n")) d.plain_write(static_cast<std::uint8_t>(c), 0x07);
     d.plain_write('!', 0x0C);
+    d.plain_write(13, 0x0C);
     d.plain_write(10, 0x0C);
-    EXPECT_EQ(pty.output(), "\x1b[0mhi\r\n\x1b[0;91;40m!\x1b[0m\r\n");
+    EXPECT_EQ(pty.output(), "\x1b[0mhi\r\n\x1b[0;91;40m!\r\x1b[0m\n");
     d.enter_full_screen();
     ScreenModel s;
     for (char c : std::string("Bye")) s.put(static_cast<std::uint8_t>(c));
