@@ -119,6 +119,8 @@ void EscapeWriter::cursor(int col, int row, int shape) {
 }
 
 void EscapeWriter::plain_byte(std::uint8_t code, std::uint8_t attr) {
+    const bool after_cr = last_plain_ == 13;
+    last_plain_ = code;
     switch (code) {
         case 7:  // the bell rings on its own path
             return;
@@ -128,7 +130,7 @@ void EscapeWriter::plain_byte(std::uint8_t code, std::uint8_t attr) {
         case 10:
             // Colours end with the line, so a scroll does not paint the new line.
             default_colours();
-            out_ += "\r\n";
+            out_ += after_cr ? "\n" : "\r\n";
             return;
         case 13:
             out_ += '\r';

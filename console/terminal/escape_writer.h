@@ -46,6 +46,7 @@ class EscapeWriter {
     int attr_ = kUnknown;
     int shape_ = kUnknown;  // the cursor shape last set, 1 block or 2 underline
     int visible_ = kUnknown;
+    std::uint8_t last_plain_ = 0;
 };
 
 }  // namespace zeph

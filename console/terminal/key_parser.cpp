@@ -69,68 +69,26 @@ TerminalInput fkey(int index, int mods) {
     return named_key(Named::f1, mods, index);
 }
 
+// ESC [ A, ESC O A and the like: the final letter names the key.
 std::optional<TerminalInput> from_letter_final(char final, int mods) {
-    switch (final) {
-        case 'A':
-            return named_key(Named::up, mods);
-        case 'B':
-            return named_key(Named::down, mods);
-        case 'C':
-            return named_key(Named::right, mods);
-        case 'D':
-            return named_key(Named::left, mods);
-        case 'H':
-            return named_key(Named::home, mods);
-        case 'F':
-            return named_key(Named::end, mods);
-        case 'P':
-            return fkey(0, mods);
-        case 'Q':
-            return fkey(1, mods);
-        case 'R':
-            return fkey(2, mods);
-        case 'S':
-            return fkey(3, mods);
-        default:
-            return std::nullopt;
-    }
+    static constexpr std::string_view kLetters = "ABCDHF";
+    static constexpr Named kKeys[] = {Named::up,   Named::down, Named::right,
+                                      Named::left, Named::home, Named::end};
+    if (auto i = kLetters.find(final); i != std::string_view::npos)
+        return named_key(kKeys[i], mods);
+    if (final >= 'P' && final <= 'S') return fkey(final - 'P', mods);
+    return std::nullopt;
 }
 
 // ESC [ n ~ and rxvt's ESC [ n ^ (Ctrl), ESC [ n $ (Shift), ESC [ n @ (Ctrl-Shift).
 std::optional<TerminalInput> from_tilde(int n, int mods) {
-    switch (n) {
-        case 1:
-        case 7:
-            return named_key(Named::home, mods);
-        case 2:
-            return named_key(Named::ins, mods);
-        case 3:
-            return named_key(Named::del, mods);
-        case 4:
-        case 8:
-            return named_key(Named::end, mods);
-        case 5:
-            return named_key(Named::pgup, mods);
-        case 6:
-            return named_key(Named::pgdn, mods);
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return fkey(n - 11, mods);
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return fkey(n - 12, mods);
-        case 23:
-        case 24:
-            return fkey(n - 13, mods);
-        default:
-            return std::nullopt;
-    }
+    static constexpr Named kEditing[] = {Named::home, Named::ins,  Named::del,  Named::end,
+                                         Named::pgup, Named::pgdn, Named::home, Named::end};
+    if (n >= 1 && n <= 8) return named_key(kEditing[n - 1], mods);
+    if (n >= 11 && n <= 15) return fkey(n - 11, mods);  // F1-F5
+    if (n >= 17 && n <= 21) return fkey(n - 12, mods);  // F6-F10
+    if (n == 23 || n == 24) return fkey(n - 13, mods);  // F11, F12
+    return std::nullopt;
 }
 
 std::vector<int> parameters(std::string_view p) {

@@ -53,6 +53,7 @@ void TerminalDisplay::handle_signals() {
     auto events = signals_.take_events();
     if (!events.resized && !events.resumed) return;
     size_ = window_size(options_.out_fd);
+    if (events.resized) session_.resave_main_screen();
     if (full_screen_) redraw_due_ = true;
 }
 

@@ -62,7 +62,8 @@ class TerminalDisplay final : public Display {
     void present_picture(bool fresh);
     void flush_plain();
     void send(const std::string& bytes);
-    bool usable() const { return !size_ || fits_screen(*size_); }
+    // The plain-line phase flows at any size; the full screen needs 80x25.
+    bool usable() const { return !full_screen_ || !size_ || fits_screen(*size_); }
     // A Ctrl-Break waits: taken out of the queue when take is set.
     bool find_break(bool take);
 

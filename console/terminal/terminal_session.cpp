@@ -79,12 +79,15 @@ void restore_terminal_from_signal() {
 
 void resume_terminal_from_signal() {
     int saved_errno = errno;
-    if (live.active && !live.raw_on) {
-        // The shell may have changed the settings while we were stopped: take them again.
-        ::tcgetattr(live.in_fd, &live.saved);
+    if (live.active) {
+        if (!live.raw_on) {
+            // The shell may have changed the settings while we were stopped: take them again.
+            ::tcgetattr(live.in_fd, &live.saved);
+            if (live.full_screen) put(kEnterFull);
+        }
+        // Also after a stop we could not see (SIGSTOP), in case the shell took raw mode away.
         ::tcsetattr(live.in_fd, TCSANOW, &live.raw);
         live.raw_on = 1;
-        if (live.full_screen) put(kEnterFull);
     }
     errno = saved_errno;
 }
@@ -134,6 +137,10 @@ void TerminalSession::leave_full_screen() {
     if (!live.full_screen) return;
     put(kLeaveFull);
     live.full_screen = 0;
+}
+
+void TerminalSession::resave_main_screen() {
+    if (live.full_screen) put("\x1b[?1049l\x1b[?1049h");
 }
 
 bool TerminalSession::full_screen() const {

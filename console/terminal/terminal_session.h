@@ -20,6 +20,9 @@ class TerminalSession {
     // Back to the main screen in the terminal's own colours and cursor; raw mode stays.
     void leave_full_screen();
     bool full_screen() const;
+    // After a resize: the main screen is saved again at the new size. tmux otherwise brings
+    // back rows of the alternate screen with the main one at the end.
+    void resave_main_screen();
     // A title was set: the terminal's own comes back at the end.
     void title_set();
     // Everything back as it was found. Safe to call twice.

@@ -43,6 +43,11 @@ void draw_frame() {
     textattr(0x8E);
     cputs("blink");
     textattr(0x1F);
+    // The PC's pictures for the control codes, and block shades: each must take one cell.
+    for (int c = 1; c < 32; ++c)
+        putcell(5 * 160 + (2 + c) * 2, static_cast<unsigned char>(c), 0x1F);
+    const unsigned char more[] = {127, 176, 177, 178, 219, 220, 223, 254};
+    for (int i = 0; i < 8; ++i) putcell(5 * 160 + (35 + i) * 2, more[i], 0x1F);
     gotoxy(3, 22);
     cputs("Keys are listed above; Esc ends.");
 }

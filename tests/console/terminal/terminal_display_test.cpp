@@ -137,8 +137,9 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     TerminalDisplay d(on(pty));
     for (char c : std::string("hi\n")) d.plain_write(static_cast<std::uint8_t>(c), 0x07);
     d.plain_write('!', 0x0C);
+    d.plain_write(13, 0x0C);
     d.plain_write(10, 0x0C);
-    EXPECT_EQ(pty.output(), "\x1b[0mhi\r\n\x1b[0;91;40m!\x1b[0m\r\n");
+    EXPECT_EQ(pty.output(), "\x1b[0mhi\r\n\x1b[0;91;40m!\r\x1b[0m\n");
     d.enter_full_screen();
     ScreenModel s;
     for (char c : std::string("Bye")) s.put(static_cast<std::uint8_t>(c));
@@ -156,8 +157,10 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
 TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
     Pty pty(70, 20);
     TerminalDisplay d(on(pty));
-    d.enter_full_screen();
     ScreenModel s;
+    pty.type("k");  // plain lines flow at any size, and so do their keys
+    EXPECT_EQ(d.take_key(s).ascii, 'k');
+    d.enter_full_screen();
     s.putcell(0, 'Z', 0x1F);
     d.present(s);
     std::string small = pty.output();
