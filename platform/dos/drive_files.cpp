@@ -14,8 +14,11 @@ namespace {
 constexpr int first_handle = 5;
 constexpr int handle_limit = 20;
 
-// Opens rel beneath root as a regular file. O_NONBLOCK keeps a fifo from hanging the open.
-Drives::Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out) {
+}  // namespace
+
+// O_NONBLOCK keeps a fifo from hanging the open; only regular files are taken.
+Drives::Step Drives::open_regular(int root, const host_dir::RelPath& rel, int flags,
+                                  host_dir::Fd& out) {
     host_dir::Fd fd(host_dir::open_beneath(root, rel, flags | O_NONBLOCK, 0666));
     if (!fd) return {0, -fd.get(), 0};
     struct stat st;
@@ -25,8 +28,6 @@ Drives::Step open_regular(int root, const host_dir::RelPath& rel, int flags, hos
     out = std::move(fd);
     return {};
 }
-
-}  // namespace
 
 Drives::Handle* Drives::handle(int h) {
     auto it = handles_.find(h);
@@ -101,6 +102,7 @@ long Drives::read(int h, void* buf, unsigned count) {
         do {
             got = ::read(hd.fd.get(), buf, n);
         } while (got < 0 && errno == EINTR);
+        if (got < 0 && errno == EBADF) return {0, 0, dos::err_access_denied};  // write-only
         if (got < 0) return {0, errno, 0};
         return {got, 0, 0};
     });
@@ -116,7 +118,10 @@ long Drives::write(int h, const void* buf, unsigned count) {
             ssize_t put = ::write(hd.fd.get(), p + done, n - done);
             if (put < 0 && errno == EINTR) continue;
             if (put < 0 && errno == ENOSPC) break;  // a full disk: DOS reports a short count
-            if (put < 0 && done == 0) return {0, errno, 0};
+            if (put < 0 && done == 0) {
+                if (errno == EBADF) return {0, 0, dos::err_access_denied};  // read-only
+                return {0, errno, 0};
+            }
             if (put <= 0) break;
             done += static_cast<std::size_t>(put);
         }

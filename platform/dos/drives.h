@@ -99,7 +99,6 @@ class Drives {
         bool append;
     };
     // What one host step gave: a value, a host errno, or a DOS error found on the DOS side.
-  public:
     struct Step {
         long value = 0;
         int host_errno = 0;
@@ -121,6 +120,8 @@ class Drives {
     // The host path of the directory names[0..count) below root, or a failed step.
     static Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
                             host_dir::RelPath& rel);
+    // Opens rel beneath root as a regular file into out.
+    static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
     int new_handle(host_dir::Fd fd, int drive, bool append);
     Handle* handle(int h);
 

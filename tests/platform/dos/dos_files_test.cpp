@@ -204,6 +204,7 @@ TEST_F(DosFiles, HandlesReadWriteSeek) {
 
     h = dos::open("DATA", 0);
     EXPECT_EQ(dos::write(h, "x", 1), -1);  // opened for reading only
+    EXPECT_EQ(dos::error(), dos::err_access_denied);
     dos::close(h);
     EXPECT_EQ(dos::open("DATA", 3), -1);
     EXPECT_EQ(dos::open("NOSUCH", 0), -1);
