@@ -168,10 +168,9 @@ long Drives::attempt(int drive, Access access, const RootStep& step) {
             s.host_errno = ENOMEDIUM;
         } else {
             host_dir::Fd root(::open(directory(drive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            int injected = fault_ ? fault_(drive, access) : 0;
             if (!root) {
                 s.host_errno = errno == EIO ? EIO : ENOMEDIUM;
-            } else if (injected) {
+            } else if (int injected = fault_ ? fault_(drive, access) : 0) {
                 s.host_errno = injected;
             } else {
                 s = step(root.get());
