@@ -84,16 +84,12 @@ int Drives::chdir(const std::string& path) {
 }
 
 int Drives::mkdir(const std::string& path) {
-    auto p = parse(path);
-    if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-    if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
-    const auto& names = p.path.names;
-    if (names.empty()) return fail(dos::err_access_denied);  // the root is there already
-    return static_cast<int>(attempt(p.path.drive, Access::write, [&](int root) -> Step {
+    dos_names::Path p;
+    if (!parse_entry(path, p)) return -1;
+    const auto& names = p.names;
+    return static_cast<int>(attempt(p.drive, Access::write, [&](int root) -> Step {
         host_dir::RelPath rel;
-        if (Step s = resolve_dir(root, names, names.size() - 1, rel); s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
         int r = host_dir::find(root, rel, names.back(), e);
         if (r == 0) return {0, 0, dos::err_access_denied};
@@ -106,17 +102,12 @@ int Drives::mkdir(const std::string& path) {
 }
 
 int Drives::unlink(const std::string& path) {
-    auto p = parse(path);
-    if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-    if (p.error == dos_names::PathError::bad_name) return fail(dos::err_file_not_found);
-    if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
-    const auto& names = p.path.names;
-    if (names.empty()) return fail(dos::err_access_denied);
-    return static_cast<int>(attempt(p.path.drive, Access::write, [&](int root) -> Step {
+    dos_names::Path p;
+    if (!parse_entry(path, p)) return -1;
+    const auto& names = p.names;
+    return static_cast<int>(attempt(p.drive, Access::write, [&](int root) -> Step {
         host_dir::RelPath rel;
-        if (Step s = resolve_dir(root, names, names.size() - 1, rel); s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
         int r = host_dir::find(root, rel, names.back(), e);
         if (r < 0) return {0, -r, 0};
@@ -129,29 +120,17 @@ int Drives::unlink(const std::string& path) {
 }
 
 int Drives::rename(const std::string& from, const std::string& to) {
-    auto a = parse(from);
-    auto b = parse(to);
-    for (const auto* p : {&a, &b}) {
-        if (p->error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-        if (p->error == dos_names::PathError::bad_name) return fail(dos::err_file_not_found);
-        if (p->error != dos_names::PathError::none) return fail(dos::err_path_not_found);
-        if (p->path.names.empty()) return fail(dos::err_access_denied);
-    }
-    if (a.path.drive != b.path.drive) return fail(dos::err_not_same_device);
-    const auto& old_names = a.path.names;
-    const auto& new_names = b.path.names;
-    return static_cast<int>(attempt(a.path.drive, Access::write, [&](int root) -> Step {
+    dos_names::Path a, b;
+    if (!parse_entry(from, a) || !parse_entry(to, b)) return -1;
+    if (a.drive != b.drive) return fail(dos::err_not_same_device);
+    const auto& old_names = a.names;
+    const auto& new_names = b.names;
+    return static_cast<int>(attempt(a.drive, Access::write, [&](int root) -> Step {
         host_dir::RelPath old_rel, new_rel;
-        if (Step s = resolve_dir(root, old_names, old_names.size() - 1, old_rel);
-            s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, old_names, old_rel); s.failed()) return s;
         host_dir::Entry e;
         if (int r = host_dir::find(root, old_rel, old_names.back(), e); r < 0) return {0, -r, 0};
-        if (Step s = resolve_dir(root, new_names, new_names.size() - 1, new_rel);
-            s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, new_names, new_rel); s.failed()) return s;
         host_dir::Entry taken;
         int r = host_dir::find(root, new_rel, new_names.back(), taken);
         if (r == 0) return {0, 0, dos::err_access_denied};  // DOS never replaces by renaming
@@ -171,21 +150,15 @@ int Drives::rename(const std::string& from, const std::string& to) {
 int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {
     ff.pending.clear();
     ff.next = 0;
-    auto p = parse(path, true);
-    if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-    if (p.error == dos_names::PathError::bad_name) return fail(dos::err_file_not_found);
-    if (p.error != dos_names::PathError::none || p.path.names.empty()) {
-        return fail(dos::err_path_not_found);
-    }
-    const auto& names = p.path.names;
+    dos_names::Path p;
+    if (!parse_entry(path, p, true)) return -1;
+    const auto& names = p.names;
     const std::string& pattern = names.back();
     std::vector<dos::FoundEntry> found;
-    long r = attempt(p.path.drive, Access::read, [&](int root) -> Step {
+    long r = attempt(p.drive, Access::read, [&](int root) -> Step {
         found.clear();
         host_dir::RelPath rel;
-        if (Step s = resolve_dir(root, names, names.size() - 1, rel); s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         std::vector<host_dir::Entry> entries;
         if (int r = host_dir::list(root, rel, entries); r < 0) return {0, -r, 0};
         for (const auto& e : entries) {

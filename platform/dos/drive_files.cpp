@@ -48,18 +48,13 @@ int Drives::open(const std::string& path, int access, bool append) {
     static constexpr int modes[] = {O_RDONLY, O_WRONLY, O_RDWR};
     if (access < 0 || access > 2) return fail(dos::err_invalid_access);
     if (handles_.size() >= handle_limit - first_handle) return fail(dos::err_too_many_open);
-    auto p = parse(path);
-    if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-    if (p.error == dos_names::PathError::bad_name) return fail(dos::err_file_not_found);
-    if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
-    const auto& names = p.path.names;
-    if (names.empty()) return fail(dos::err_access_denied);
+    dos_names::Path p;
+    if (!parse_entry(path, p)) return -1;
+    const auto& names = p.names;
     host_dir::Fd fd;
-    long r = attempt(p.path.drive, access == 0 ? Access::read : Access::write, [&](int root) {
+    long r = attempt(p.drive, access == 0 ? Access::read : Access::write, [&](int root) {
         host_dir::RelPath rel;
-        if (Step s = resolve_dir(root, names, names.size() - 1, rel); s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
         if (int r = host_dir::find(root, rel, names.back(), e); r < 0) return Step{0, -r, 0};
         if (S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
@@ -67,22 +62,18 @@ int Drives::open(const std::string& path, int access, bool append) {
         return open_regular(root, rel, modes[access], fd);
     });
     if (r < 0) return -1;
-    return new_handle(std::move(fd), p.path.drive, append);
+    return new_handle(std::move(fd), p.drive, append);
 }
 
 int Drives::creat(const std::string& path, bool append) {
     if (handles_.size() >= handle_limit - first_handle) return fail(dos::err_too_many_open);
-    auto p = parse(path);
-    if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
-    if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
-    const auto& names = p.path.names;
-    if (names.empty()) return fail(dos::err_access_denied);
+    dos_names::Path p;
+    if (!parse_entry(path, p)) return -1;
+    const auto& names = p.names;
     host_dir::Fd fd;
-    long r = attempt(p.path.drive, Access::write, [&](int root) {
+    long r = attempt(p.drive, Access::write, [&](int root) {
         host_dir::RelPath rel;
-        if (Step s = resolve_dir(root, names, names.size() - 1, rel); s.host_errno || s.dos_error) {
-            return s;
-        }
+        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
         int r = host_dir::find(root, rel, names.back(), e);
         if (r == 0 && S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
@@ -92,7 +83,7 @@ int Drives::creat(const std::string& path, bool append) {
         return open_regular(root, rel, O_RDWR | O_CREAT | O_TRUNC, fd);
     });
     if (r < 0) return -1;
-    return new_handle(std::move(fd), p.path.drive, append);
+    return new_handle(std::move(fd), p.drive, append);
 }
 
 long Drives::read(int h, void* buf, unsigned count) {

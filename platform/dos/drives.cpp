@@ -131,6 +131,23 @@ dos_names::ParsedPath Drives::parse(const std::string& path, bool wildcards) con
     return dos_names::parse_path(path, current_, cwd_, wildcards);
 }
 
+bool Drives::parse_entry(const std::string& path, dos_names::Path& out, bool wildcards) {
+    auto p = parse(path, wildcards);
+    switch (p.error) {
+        case dos_names::PathError::invalid_drive:
+            return fail(dos::err_invalid_drive), false;
+        case dos_names::PathError::bad_name:
+            return fail(dos::err_file_not_found), false;
+        case dos_names::PathError::bad_path:
+            return fail(dos::err_path_not_found), false;
+        case dos_names::PathError::none:
+            break;
+    }
+    if (p.path.names.empty()) return fail(dos::err_access_denied), false;  // a drive's root
+    out = std::move(p.path);
+    return true;
+}
+
 int Drives::fail(int dos_error) {
     last_error_ = dos_error;
     return -1;
@@ -176,7 +193,7 @@ long Drives::attempt(int drive, Access access, const RootStep& step) {
                 s = step(root.get());
             }
         }
-        if (!s.host_errno && !s.dos_error) return s.value;
+        if (!s.failed()) return s.value;
         if (!retry_after(s, access)) return -1;
     }
 }
@@ -187,7 +204,7 @@ long Drives::attempt_handle(int h, Access access, const std::function<Step(Handl
         if (!hd) return fail(dos::err_invalid_handle);
         int injected = fault_ ? fault_(hd->drive, access) : 0;
         Step s = injected ? Step{0, injected, 0} : step(*hd);
-        if (!s.host_errno && !s.dos_error) return s.value;
+        if (!s.failed()) return s.value;
         if (!retry_after(s, access)) return -1;
     }
 }

@@ -103,12 +103,15 @@ class Drives {
         long value = 0;
         int host_errno = 0;
         int dos_error = 0;
+        bool failed() const { return host_errno || dos_error; }
     };
 
   private:
     using RootStep = std::function<Step(int root)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
+    // Parses a path that names an entry below a drive's root; false with last_error set.
+    bool parse_entry(const std::string& path, dos_names::Path& out, bool wildcards = false);
     int fail(int dos_error);
     // Runs step on the drive's root until it succeeds, fails plainly, or the critical-error
     // handler gives up; the result is the step's value, or -1 with last_error set.
@@ -120,6 +123,11 @@ class Drives {
     // The host path of the directory names[0..count) below root, or a failed step.
     static Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
                             host_dir::RelPath& rel);
+    // The host path of the directory that holds the last of names.
+    static Step resolve_parent(int root, const std::vector<std::string>& names,
+                               host_dir::RelPath& rel) {
+        return resolve_dir(root, names, names.size() - 1, rel);
+    }
     // Opens rel beneath root as a regular file into out.
     static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
     int new_handle(host_dir::Fd fd, int drive, bool append);
