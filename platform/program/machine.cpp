@@ -37,6 +37,9 @@ Machine::Machine(const Settings& settings, Options options) : settings_(settings
     console_ = std::make_unique<Console>(*display_);
     console_scope_.emplace(*console_);
     ports_scope_.emplace(ports_);
+    drives_ = std::make_unique<Drives>(settings_);
+    drives_scope_.emplace(*drives_);
+    disk_change_ = [this] { drives_->change_disks(); };
 }
 
 Machine::~Machine() {
