@@ -9,7 +9,7 @@
 
 namespace install {
 
-class DosFiles final : public zeph::UncompressFiles {
+class DosFiles : public zeph::UncompressFiles {
   public:
     int open(const std::string& name) override;
     int create(const std::string& name) override;

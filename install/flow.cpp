@@ -28,7 +28,9 @@ int drive_dialog() {
         gotoxy(38, 12);
         int key = getkey();
         while (key != 'A' && key != 'B' && key != KEY_ENTER && key != KEY_ESC) key = getkey();
-        if (key == KEY_ENTER || key == KEY_ESC) return key;
+        // Tested as "not a letter" rather than "Enter or Esc": GCC 12 at -O2 compiles the
+        // latter form into a return for A and B as well.
+        if (key != 'A' && key != 'B') return key;
         drive[0] = static_cast<char>(key);
     }
 }
