@@ -41,8 +41,20 @@ std::size_t HeadlessDisplay::next_due() {
     return next_;
 }
 
+void HeadlessDisplay::out_of_keys() {
+    std::fflush(options_.out);
+    std::fputs("headless: out of keys\n", stderr);
+    dos_exit(3);
+}
+
+void HeadlessDisplay::check_polling_past_the_end() {
+    if (next_ >= options_.keys.size() && clock_.now_us() - last_key_us_ > kPollGraceUs)
+        out_of_keys();
+}
+
 std::optional<Key> HeadlessDisplay::peek_key() {
     std::size_t i = next_due();
+    check_polling_past_the_end();
     const auto& keys = options_.keys;
     if (i < keys.size() && !keys[i].disk_change && keys[i].at_us <= clock_.now_us())
         return keys[i].key;
@@ -72,17 +84,14 @@ Key HeadlessDisplay::take_key(const ScreenModel& screen) {
     auto& keys = options_.keys;
     while (true) {
         std::size_t i = next_due();
-        if (i >= keys.size()) {
-            std::fflush(options_.out);
-            std::fputs("headless: out of keys\n", stderr);
-            dos_exit(3);
-        }
+        if (i >= keys.size()) out_of_keys();
         // Waiting for a deferred key jumps the clock to it.
         clock_.sleep_until_us(keys[i].at_us);
         if (!keys[i].disk_change) break;
     }
     snapshot(screen);
     if (key_hook_) key_hook_();
+    last_key_us_ = clock_.now_us();
     return keys[next_++].key;
 }
 

@@ -52,6 +52,12 @@ class HeadlessDisplay final : public Display {
   private:
     // Applies the disk changes that are due and returns the index of the next real key.
     std::size_t next_due();
+    // A program that only polls (the intro, waiting for its key) would run for ever once the
+    // script is used up: after kPollGraceUs of its clock without a key left, it is out of keys.
+    void check_polling_past_the_end();
+    [[noreturn]] void out_of_keys();
+    static constexpr std::uint64_t kPollGraceUs = 60'000'000;
+    std::uint64_t last_key_us_ = 0;
     void snapshot(const ScreenModel& screen);
 
     VirtualClock clock_;

@@ -105,8 +105,6 @@ class Drives {
         int dos_error = 0;
         bool failed() const { return host_errno || dos_error; }
     };
-
-  private:
     using RootStep = std::function<Step(int root)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;

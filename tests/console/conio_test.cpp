@@ -47,6 +47,21 @@ TEST(Conio, OutOfKeysEndsWithStatus3) {
     EXPECT_EQ(run.run([] { return getch(); }), 3);
 }
 
+TEST(Conio, PollingLongAfterTheLastKeyIsOutOfKeys) {
+    HeadlessRun run("a");
+    std::uint64_t polls = 0;
+    int status = run.run([&] {
+        getch();
+        while (!kbhit()) {
+            ++polls;
+            delay(1000);
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(polls, 61u);  // a short poll loop after the script still runs to its end
+}
+
 TEST(Conio, CtrlBreakWithTheCheckOnEndsWithCaret) {
     HeadlessRun run("x @100 CtrlBreak");
     int status = run.run([] {

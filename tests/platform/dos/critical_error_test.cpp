@@ -52,6 +52,21 @@ TEST_F(CriticalError, MissingDirectoryIsNotReadyAndRetrySucceedsOnceItIsThere) {
     EXPECT_EQ(Trap::codes, (std::vector<int>{2, 2}));
 }
 
+TEST_F(CriticalError, AHandlersReturnValueAnswersToo) {
+    map[0] = {(t / "floppy").string()};
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    int calls = 0;
+    d.set_critical_handler([&](int) {
+        t.dir("floppy");
+        ++calls;
+        return dos::resume_retry;
+    });
+    EXPECT_EQ(dos::mkdir("A:\\NEW"), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(fs::is_directory(t / "floppy/NEW"));
+}
+
 TEST_F(CriticalError, UnmappedDriveWithinTheCountIsNotReady) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);

@@ -1,0 +1,158 @@
+#include "platform/audio/audio_output.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/audio/wav_sink.h"
+#include "tests/platform/audio/wav_file.h"
+
+namespace zeph {
+namespace {
+
+Settings wav_settings(const std::string& path) {
+    Settings s;
+    s.audio = Settings::Audio::wav;
+    s.wav_path = path;
+    return s;
+}
+
+struct Tone {
+    std::size_t first = 0, last = 0;  // the samples that sound
+    double hz = 0;
+};
+
+// The tone's extent and, from its zero crossings, its frequency.
+Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
+    Tone t;
+    std::vector<std::size_t> crossings;
+    bool sounding = false;
+    for (std::size_t i = from; i < to; ++i) {
+        if (w.samples[i] == 0) continue;
+        if (!sounding) t.first = i;
+        if (sounding && (w.samples[i] > 0) != (w.samples[t.last] > 0)) crossings.push_back(i);
+        sounding = true;
+        t.last = i;
+    }
+    if (crossings.size() > 1) {
+        const double span = double(crossings.back() - crossings.front()) / w.rate;
+        t.hz = (crossings.size() - 1) / 2.0 / span;
+    }
+    return t;
+}
+
+TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
+    const std::string path = test::temp_path("zeph_speaker_test.wav");
+    VirtualClock clock;
+    {
+        auto made = make_audio_output(wav_settings(path), clock, nullptr);
+        ASSERT_EQ(made.error, "");
+        AudioOutput& out = *made.output;
+        clock.sleep_ms(50);
+        out.speaker_on(620);
+        clock.sleep_ms(100);
+        out.advance_to(clock.now_us());
+        out.speaker_off();
+        clock.sleep_ms(200);
+        out.speaker_on(600);
+        clock.sleep_ms(500);
+        out.speaker_off();
+        clock.sleep_ms(100);
+        out.advance_to(clock.now_us());
+    }
+    const test::Wav w = test::read_wav(path);
+    ASSERT_EQ(w.rate, AudioOutput::sample_rate);
+    ASSERT_EQ(w.channels, 1);
+    ASSERT_EQ(w.bits, 16);
+    ASSERT_EQ(w.samples.size(), std::size_t(w.rate * 95 / 100));
+
+    struct Case {
+        double seconds_from, seconds_to, hz, length_ms;
+    };
+    for (const Case c : {Case{0, 0.25, 620, 100}, Case{0.25, 0.95, 600, 500}}) {
+        const Tone t = measure(w, c.seconds_from * w.rate, c.seconds_to * w.rate);
+        EXPECT_NEAR(t.hz, c.hz, 2.0) << c.hz;
+        EXPECT_NEAR((t.last + 1 - t.first) * 1000.0 / w.rate, c.length_ms, 5.0) << c.hz;
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(AudioOutput, NoneIsSilentAndHeadlessAutoToo) {
+    VirtualClock clock;
+    Settings s;
+    s.audio = Settings::Audio::none;
+    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+    s.audio = Settings::Audio::automatic;
+    s.display = Settings::Display::headless;
+    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+}
+
+TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
+    VirtualClock clock;
+    Settings s;
+    s.audio = Settings::Audio::automatic;
+    s.display = Settings::Display::terminal;
+    // ALSA with a device name that no machine has: the library's complaints stay unseen.
+    setenv("AUDIODEV", "zeph-no-such-device", 1);
+    for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        testing::internal::CaptureStderr();
+        auto made = make_audio_output(s, clock, nullptr);
+        made.output->speaker_on(440);
+        clock.sleep_ms(20);
+        made.output->advance_to(clock.now_us());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << driver;
+        EXPECT_TRUE(made.output->silent()) << driver;
+        EXPECT_EQ(made.error, "") << driver;
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("AUDIODEV");
+}
+
+// SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
+// and writes it raw to a file.
+TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
+    const std::string path = test::temp_path("zeph_sdl_disk.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    RealClock clock;
+    Settings s;
+    s.audio = Settings::Audio::automatic;
+    s.display = Settings::Display::terminal;
+    {
+        auto made = make_audio_output(s, clock, nullptr);
+        ASSERT_FALSE(made.output->silent());
+        EXPECT_TRUE(made.output->real_time());
+        made.output->speaker_on(620);
+        for (int i = 0; i < 30; ++i) {
+            clock.sleep_ms(10);
+            made.output->advance_to(clock.now_us());
+        }
+        made.output->speaker_off();
+        clock.sleep_ms(100);
+        made.output->advance_to(clock.now_us());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    const auto bytes = test::read_bytes(path);
+    std::filesystem::remove(path);
+    test::Wav w;
+    w.rate = AudioOutput::sample_rate;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    const Tone t = measure(w, 0, w.samples.size());
+    EXPECT_NEAR(t.hz, 620, 2.0);
+}
+
+TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
+    VirtualClock clock;
+    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock, nullptr);
+    EXPECT_EQ(made.error,
+              "ZEPH_AUDIO: cannot write /nonexistent-dir/x.wav: No such file or directory");
+    EXPECT_TRUE(made.output->silent());
+}
+
+}  // namespace
+}  // namespace zeph
