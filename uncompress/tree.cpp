@@ -5,6 +5,10 @@
 
 namespace zeph {
 
+static void IndexCounts() {
+    for (int i = 0; i < TREE_SIZE; ++i) lastof[freq[i]] = static_cast<std::int16_t>(i);
+}
+
 void InitializeFreq() {
     for (int s = 0; s < N_CHAR; ++s) {
         freq[s] = 1;
@@ -18,6 +22,7 @@ void InitializeFreq() {
     }
     freq[TREE_SIZE] = 0xFFFF;
     prnt[ROOT] = 0;
+    IndexCounts();
 }
 
 void Reconstruct() {
@@ -45,48 +50,31 @@ void Reconstruct() {
         prnt[k] = static_cast<std::int16_t>(i);
         if (k < TREE_SIZE) prnt[k + 1] = static_cast<std::int16_t>(i);
     }
+    IndexCounts();
 }
 
-// Counts are sorted, so the nodes that the incremented node must pass are one run of equal
-// counts (k - 1) directly above it: its end is found by doubling steps and a binary search
-// instead of a step at a time. The node reached is the same one.
-static inline int LastBelow(int n, unsigned k) {
-    int lo = n + 1, step = 1;  // freq[lo] < k
-    while (lo + step < TREE_SIZE && freq[lo + step] < k) {
-        lo += step;
-        step *= 2;
-    }
-    int hi = lo + step < TREE_SIZE ? lo + step : TREE_SIZE;  // freq[hi] >= k (the sentinel)
-    while (hi - lo > 1) {
-        int mid = (lo + hi) / 2;
-        if (freq[mid] < k)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
+// Node n, count v, must move above every other node of count v before it grows: the
+// highest of them, lastof[v], is the node the upward scan would find.
 void Update(int c) {
     if (freq[ROOT] == MAX_FREQ) Reconstruct();
     int n = prnt[c + TREE_SIZE];
     do {
-        unsigned k = ++freq[n];
-        if (k > freq[n + 1]) {
-            int l = LastBelow(n, k);
-            freq[n] = freq[l];
-            freq[l] = static_cast<std::uint16_t>(k);
-            int i = son[n];
+        unsigned v = freq[n];
+        int l = n;
+        if (freq[n + 1] == v) {  // counts are sorted: the same as v + 1 > freq[n + 1]
+            l = lastof[v];
+            int i = son[n], j = son[l];
+            son[l] = static_cast<std::int16_t>(i);
+            son[n] = static_cast<std::int16_t>(j);
             prnt[i] = static_cast<std::int16_t>(l);
             if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
-            int j = son[l];
-            son[l] = static_cast<std::int16_t>(i);
             prnt[j] = static_cast<std::int16_t>(n);
             if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
-            son[n] = static_cast<std::int16_t>(j);
-            n = l;
         }
-        n = prnt[n];
+        freq[l] = static_cast<std::uint16_t>(v + 1);
+        lastof[v] = static_cast<std::int16_t>(l - 1);  // stale when l was the only one
+        if (freq[l + 1] != v + 1) lastof[v + 1] = static_cast<std::int16_t>(l);
+        n = prnt[l];
     } while (n != 0);
 }
 
