@@ -24,7 +24,7 @@ Bytes stream_of(std::uint32_t textsize, const std::vector<Token>& tokens) {
 }
 
 class Decoder : public ::testing::Test {
-protected:
+  protected:
     // Decodes `file` from `offset` with the whole-stream driver; `end` gets the file
     // position the driver leaves.
     Bytes full(const Bytes& file, std::int64_t* end = nullptr, std::int64_t offset = 0) {
@@ -103,8 +103,8 @@ TEST_F(Decoder, ChunksEndAtTheFirstStepPastEachMultipleOf60000) {
         std::size_t size;
         std::vector<std::uint32_t> nominal;
     };
-    for (const Case& c : {Case{60000, {60000}}, Case{150000, {60000, 60000, 30000}},
-                          Case{59, {59}}, Case{120001, {60000, 60000, 1}}}) {
+    for (const Case& c : {Case{60000, {60000}}, Case{150000, {60000, 60000, 30000}}, Case{59, {59}},
+                          Case{120001, {60000, 60000, 1}}}) {
         Bytes data = make_data(Kind::text, c.size);
         std::vector<std::uint32_t> chunks;
         EXPECT_EQ(part(lzenc::encode_stream(data), &chunks), data) << c.size;
@@ -189,7 +189,8 @@ TEST_F(Decoder, DamagedStreamsMatchThePlainDecoder) {
         ReferenceResult ref = reference_decode(file, pSrc);
         std::int64_t end = -1;
         Bytes got = full(file, &end);
-        Bytes want(ref.out.begin(), ref.out.begin() + std::min<std::size_t>(ref.out.size(), DESTSIZE));
+        Bytes want(ref.out.begin(),
+                   ref.out.begin() + std::min<std::size_t>(ref.out.size(), DESTSIZE));
         EXPECT_EQ(got, want) << "round " << round;
         EXPECT_EQ(end, static_cast<std::int64_t>(ref.bytes_read)) << "round " << round;
     }

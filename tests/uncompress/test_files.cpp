@@ -32,25 +32,25 @@ Bytes make_data(Kind kind, std::size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes out;
     out.reserve(size);
-    static const char* words[] = {"disk ", "the ", "install ", "file ", "of ", "and ",
-                                  "drive ", "copy ", "to ", "Zeph ", "a ", "is\r\n"};
+    static const char* words[] = {"disk ",  "the ",  "install ", "file ", "of ", "and ",
+                                  "drive ", "copy ", "to ",      "Zeph ", "a ",  "is\r\n"};
     while (out.size() < size) {
         switch (kind) {
-        case Kind::text:
-            for (const char* w = words[rng() % std::size(words)]; *w; ++w) out.push_back(*w);
-            break;
-        case Kind::binary: {  // records: a counter, small numbers, now and then noise
-            std::uint32_t v = static_cast<std::uint32_t>(out.size() / 8);
-            for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-            out.push_back(static_cast<std::uint8_t>(rng() % 4));
-            out.push_back(0);
-            out.push_back(static_cast<std::uint8_t>(rng() % 16 == 0 ? rng() : 0x90));
-            out.push_back(0xFF);
-            break;
-        }
-        case Kind::random:
-            out.push_back(static_cast<std::uint8_t>(rng()));
-            break;
+            case Kind::text:
+                for (const char* w = words[rng() % std::size(words)]; *w; ++w) out.push_back(*w);
+                break;
+            case Kind::binary: {  // records: a counter, small numbers, now and then noise
+                std::uint32_t v = static_cast<std::uint32_t>(out.size() / 8);
+                for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+                out.push_back(static_cast<std::uint8_t>(rng() % 4));
+                out.push_back(0);
+                out.push_back(static_cast<std::uint8_t>(rng() % 16 == 0 ? rng() : 0x90));
+                out.push_back(0xFF);
+                break;
+            }
+            case Kind::random:
+                out.push_back(static_cast<std::uint8_t>(rng()));
+                break;
         }
     }
     out.resize(size);

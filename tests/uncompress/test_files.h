@@ -16,13 +16,13 @@ namespace zeph::test {
 using Bytes = std::vector<std::uint8_t>;
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
@@ -35,7 +35,7 @@ Bytes make_data(Kind kind, std::size_t size, unsigned seed = 1);
 // Files that delegate to HostFiles; writes fail once `write_budget` bytes are spent, and
 // every remove and replace is recorded.
 class TestFiles final : public UncompressFiles {
-public:
+  public:
     long write_budget = -1;  // -1: no limit
     std::vector<std::string> removed, replaced;
 
@@ -50,13 +50,13 @@ public:
     bool remove(const std::string& n) override;
     bool replace(const std::string& from, const std::string& to) override;
 
-private:
+  private:
     HostFiles host_;
 };
 
 // The module's host for one test, made active for its lifetime.
 class TestHost {
-public:
+  public:
     explicit TestHost(bool waits_for_keys = false);
     TestFiles files;
     Bytes dest = Bytes(DESTSIZE);
@@ -65,7 +65,7 @@ public:
     int keys = 0;
     std::string spins;
 
-private:
+  private:
     UncompressHost host_;
     Active<UncompressHost> active_;
 };

@@ -39,20 +39,20 @@ TEST_P(TreeAgainstPlainUpdate, IdenticalAfterEverySymbol) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, TreeAgainstPlainUpdate,
-    ::testing::Values(
-        SymbolMix{"uniform", [](std::mt19937& r) { return static_cast<int>(r() % 314); }},
-        SymbolMix{"skewed",
-                  [](std::mt19937& r) {
-                      std::geometric_distribution<int> g(0.08);
-                      return std::min(313, g(r));
-                  }},
-        SymbolMix{"one_symbol_then_others",
-                  [](std::mt19937& r) {
-                      static int n = 0;
-                      return ++n < 40000 ? 'e' : static_cast<int>(r() % 314);
-                  }},
-        SymbolMix{"lengths_only",
-                  [](std::mt19937& r) { return 256 + static_cast<int>(r() % 58); }}),
+    ::testing::Values(SymbolMix{"uniform",
+                                [](std::mt19937& r) { return static_cast<int>(r() % 314); }},
+                      SymbolMix{"skewed",
+                                [](std::mt19937& r) {
+                                    std::geometric_distribution<int> g(0.08);
+                                    return std::min(313, g(r));
+                                }},
+                      SymbolMix{"one_symbol_then_others",
+                                [](std::mt19937& r) {
+                                    static int n = 0;
+                                    return ++n < 40000 ? 'e' : static_cast<int>(r() % 314);
+                                }},
+                      SymbolMix{"lengths_only",
+                                [](std::mt19937& r) { return 256 + static_cast<int>(r() % 58); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tree, StartsWithRootCount314AndRebuildsAtUpdate32455) {
