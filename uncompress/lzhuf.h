@@ -24,9 +24,6 @@ inline constexpr int RING_START = RING_SIZE - MAX_MATCH;  // 4,036: first byte w
 extern std::uint16_t freq[TREE_SIZE + 1];
 extern std::int16_t son[TREE_SIZE];
 extern std::int16_t prnt[TREE_SIZE + N_CHAR];
-// For each count present in the tree, the highest node with that count (counts are sorted,
-// so the nodes with one count are adjacent). Entries of absent counts are stale.
-extern std::int16_t lastof[MAX_FREQ + 2];
 
 // Bit input. The accumulator is 64 bits wide: the unread bits sit left-aligned, the next bit
 // is bit 63, and getlen counts the valid ones. Bits are taken in the same order as through a

@@ -1,13 +1,9 @@
 // The adaptive Huffman tree: nodes sorted by count, siblings adjacent, the root last.
 #include <cstring>
 
-#include "uncompress/lzhuf.h"
+#include "uncompress/tree_update.h"
 
 namespace zeph {
-
-static void IndexCounts() {
-    for (int i = 0; i < TREE_SIZE; ++i) lastof[freq[i]] = static_cast<std::int16_t>(i);
-}
 
 void InitializeFreq() {
     for (int s = 0; s < N_CHAR; ++s) {
@@ -22,7 +18,6 @@ void InitializeFreq() {
     }
     freq[TREE_SIZE] = 0xFFFF;
     prnt[ROOT] = 0;
-    IndexCounts();
 }
 
 void Reconstruct() {
@@ -50,32 +45,10 @@ void Reconstruct() {
         prnt[k] = static_cast<std::int16_t>(i);
         if (k < TREE_SIZE) prnt[k + 1] = static_cast<std::int16_t>(i);
     }
-    IndexCounts();
 }
 
-// Node n, count v, must move above every other node of count v before it grows: the
-// highest of them, lastof[v], is the node the upward scan would find.
 void Update(int c) {
-    if (freq[ROOT] == MAX_FREQ) Reconstruct();
-    int n = prnt[c + TREE_SIZE];
-    do {
-        unsigned v = freq[n];
-        int l = n;
-        if (freq[n + 1] == v) {  // counts are sorted: the same as v + 1 > freq[n + 1]
-            l = lastof[v];
-            int i = son[n], j = son[l];
-            son[l] = static_cast<std::int16_t>(i);
-            son[n] = static_cast<std::int16_t>(j);
-            prnt[i] = static_cast<std::int16_t>(l);
-            if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
-            prnt[j] = static_cast<std::int16_t>(n);
-            if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
-        }
-        freq[l] = static_cast<std::uint16_t>(v + 1);
-        lastof[v] = static_cast<std::int16_t>(l - 1);  // stale when l was the only one
-        if (freq[l + 1] != v + 1) lastof[v + 1] = static_cast<std::int16_t>(l);
-        n = prnt[l];
-    } while (n != 0);
+    UpdateTree(c);
 }
 
 }  // namespace zeph
