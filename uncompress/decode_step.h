@@ -2,7 +2,7 @@
 // One decoding step, in line in both drivers. The accumulator lives in locals during a call.
 #include <cstring>
 
-#include "uncompress/lzhuf.h"
+#include "uncompress/tree_update.h"
 
 namespace zeph {
 
@@ -19,7 +19,7 @@ inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
     buf <<= taken;
     len -= taken;
     n -= TREE_SIZE;
-    Update(n);
+    UpdateTree(n);
     return n;
 }
 

@@ -38,12 +38,12 @@ enum class MessageChannel {
 struct UncompressHost {
     UncompressFiles& files;
     std::uint8_t* pDest;  // DESTSIZE bytes, owned by the program
-    std::function<void(MessageChannel, std::string_view)> show;
+    std::function<void(MessageChannel, std::string_view)> show = {};
     // Waits for one key. Left empty when nothing waits: messages then carry no
     // "Press any key..." and the operation goes on at once.
-    std::function<int()> getkey;
+    std::function<int()> getkey = {};
     // Draws one spinner character at (column, row). Empty: no spinner.
-    std::function<void(int x, int y, char c)> spinner;
+    std::function<void(int x, int y, char c)> spinner = {};
 };
 
 }  // namespace zeph

@@ -41,6 +41,8 @@ bool parse_form(std::string_view name, Form& form) {
 Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks) {
     Bytes out(packed ? "LZPX" : "UNCP", (packed ? "LZPX" : "UNCP") + 4);
     out.resize(4 + 4 * chunks.size());
+    // Without chunks, entry 0 still ends the (empty) table; the stored form has none.
+    if (chunks.empty() && packed) put32(out, 4);
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         set32(out, 4 + 4 * k, static_cast<std::uint32_t>(out.size()));
         if (packed) {

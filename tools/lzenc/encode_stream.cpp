@@ -89,22 +89,13 @@ class MatchFinder {
 
 }  // namespace
 
-Bytes encode_code_bits(ByteSpan data, const EncodeOptions& options) {
+std::vector<Token> find_tokens(ByteSpan data, const EncodeOptions& options) {
     // The text as the ring sees it: the spaces that a stream start puts before the first
     // byte written, then the data. Matches may reach into those spaces.
     Bytes text(RING_START, ' ');
     text.insert(text.end(), data.begin(), data.end());
-    Bytes out;
-    BitWriter w(out);
-    AdaptiveTree tree;
     MatchFinder finder(text, options.max_chain);
-    auto put_symbol = [&](int c) {
-        std::uint32_t bits;
-        int n;
-        tree.path(c, bits, n);
-        w.put(bits, n);
-        tree.update(c);
-    };
+    std::vector<Token> tokens;
     for (int i = 0; i < RING_START; ++i) finder.insert(i);
     int i = RING_START;
     const int end = static_cast<int>(text.size());
@@ -112,16 +103,34 @@ Bytes encode_code_bits(ByteSpan data, const EncodeOptions& options) {
         int distance = 0;
         int length = options.matches ? finder.find(i, distance) : 0;
         if (length == 0) {
-            put_symbol(text[i]);
+            tokens.push_back({text[i]});
             finder.insert(i++);
             continue;
         }
-        put_symbol(length + 253);
-        put_position(w, static_cast<unsigned>(distance - 1));
+        tokens.push_back({length + 253, static_cast<unsigned>(distance - 1)});
         for (int k = 0; k < length; ++k) finder.insert(i++);
+    }
+    return tokens;
+}
+
+Bytes encode_tokens(std::span<const Token> tokens) {
+    Bytes out;
+    BitWriter w(out);
+    AdaptiveTree tree;
+    for (const Token& t : tokens) {
+        std::uint32_t bits;
+        int n;
+        tree.path(t.symbol, bits, n);
+        w.put(bits, n);
+        tree.update(t.symbol);
+        if (t.symbol >= 256) put_position(w, t.position);
     }
     w.flush();
     return out;
+}
+
+Bytes encode_code_bits(ByteSpan data, const EncodeOptions& options) {
+    return encode_tokens(find_tokens(data, options));
 }
 
 Bytes encode_stream(ByteSpan data, const EncodeOptions& options) {

@@ -35,6 +35,17 @@ struct EncodeOptions {
     bool matches = true;  // false: literals only
 };
 
+// One coded step: a literal byte (symbol < 256), or a match of length symbol - 253 copying
+// from `position` + 1 bytes back.
+struct Token {
+    int symbol;
+    unsigned position = 0;
+};
+// Code bits for the given steps, exactly as listed (for hand-made edge cases).
+Bytes encode_tokens(std::span<const Token> tokens);
+// The steps the match finder chooses for `data`.
+std::vector<Token> find_tokens(ByteSpan data, const EncodeOptions& options = {});
+
 // 4-byte little-endian length, then the code bits (most significant first, zero-padded).
 Bytes encode_stream(ByteSpan data, const EncodeOptions& options = {});
 // The code bits alone, as an LHA "-lh1-" member holds them.
