@@ -66,14 +66,16 @@ struct Install {
 
     // Runs the program with drive A (one directory or a changer) and the key script, under
     // an optional file-size limit in 512-byte blocks.
-    void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0) {
+    void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
+             const std::string& more_env = "", fs::path program = bin_dir() / "install") {
         std::string cmd = "cd " + shell_quoted(tree.root().string()) + " && env -u ZEPH_DISPLAY";
         if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
+        cmd += more_env;
         cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
                " ZEPH_KEYS=" + shell_quoted(keys) +
                " ZEPH_SCREEN=" + shell_quoted((tree / "screens").string());
         std::string inner = limit_blocks ? "ulimit -f " + std::to_string(limit_blocks) + "; " : "";
-        inner += "exec " + shell_quoted((bin_dir() / "install").string());
+        inner += "exec " + shell_quoted(program.string());
         cmd += " /bin/sh -c " + shell_quoted(inner) + " >" + shell_quoted((tree / "out").string()) +
                " 2>&1";
         int raw = std::system(cmd.c_str());
@@ -140,6 +142,17 @@ TEST(InstallEndToEnd, FromOneDirectoryWithEveryDisk) {
     EXPECT_TRUE(in.sums_match());
     EXPECT_TRUE(in.swap_is_whole());
     EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
+}
+
+TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
+    Install in;
+    fs::path floppy = in.tree.dir("floppy");
+    fs::copy_file(bin_dir() / "install", floppy / "INSTALL");
+    in.run((sample() / "all").string(), "Esc", 0, " ZEPH_DRIVE_B=" + shell_quoted(floppy.string()),
+           floppy / "INSTALL");
+    expect_not_complete(in);
+    ASSERT_EQ(in.shots.size(), 2u);
+    EXPECT_EQ(in.shots[0].text(12), std::string(35, ' ') + "║ B: ║");
 }
 
 TEST(InstallEndToEnd, FromTheSevenDiskChanger) {
