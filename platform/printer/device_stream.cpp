@@ -3,17 +3,17 @@
 #include <strings.h>
 
 #include "platform/core/active.h"
-#include "platform/printer/printer.h"
+#include "platform/printer/printer_port.h"
 
 struct device_stream {
-    zeph::Printer* printer;
+    zeph::PrinterPort* printer;
     int info;
 };
 
 namespace {
 
 // One stream per printer; the program keeps it to its end, as DOS keeps a device handle.
-device_stream* stream_of(zeph::Printer& printer) {
+device_stream* stream_of(zeph::PrinterPort& printer) {
     static device_stream stream;
     stream.printer = &printer;
     stream.info = DEVICE_INFO_IS_DEVICE;
@@ -24,7 +24,7 @@ device_stream* stream_of(zeph::Printer& printer) {
 
 device_stream* open_device_stream(const char* name) {
     if (strcasecmp(name, "LPT1") != 0 && strcasecmp(name, "PRN") != 0) return nullptr;
-    zeph::Printer* printer = zeph::Active<zeph::Printer>::get_if();
+    zeph::PrinterPort* printer = zeph::Active<zeph::PrinterPort>::get_if();
     return printer ? stream_of(*printer) : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The printer as a DOS program reaches it: the device name "LPT1" (or "PRN") opened as a
 // stream, the device-information word of the device-control call, and writes. The stream acts
-// on the active Printer (zeph::Active<zeph::Printer>, installed by the machine).
+// on the active printer port (zeph::Active<zeph::PrinterPort>, installed by the machine).
 #include <cstddef>
 
 struct device_stream;

@@ -22,9 +22,10 @@ bool lp_on_path() {
     std::string_view rest(path);
     while (true) {
         std::size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        if (::access((dir + "/lp").c_str(), X_OK) == 0) return true;
+        std::string_view dir = rest.substr(0, colon);
+        std::string candidate(dir.empty() ? std::string_view(".") : dir);
+        candidate.append("/lp");
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
         if (colon == std::string_view::npos) return false;
         rest.remove_prefix(colon + 1);
     }

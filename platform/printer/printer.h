@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/printer/printer_port.h"
+
 namespace zeph {
 
 // The printer on the first parallel port. Bytes go to the destination unchanged, control
 // characters included. Nothing is opened until the first byte of a job, so a program that opens
 // the device at start and never prints leaves no trace.
-class Printer {
+class Printer final : public PrinterPort {
   public:
     // Where the jobs go, from ZEPH_LPT1: a file path (appended to), "|COMMAND" (each job piped
     // to COMMAND run by /bin/sh), or unset: the system's spooler (lp -o raw) when lp is on PATH,
@@ -21,14 +23,11 @@ class Printer {
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
-    // Adds bytes to the current job, starting one when none is open. False when the job failed;
-    // the job is then dropped and error() gives the reason.
-    bool write(const void* data, std::size_t size);
-    // Hands the current job over (closes the file, waits for the command or the spooler).
-    // False with a reason in error() when that fails; true when no job was open.
-    bool end_job();
-
-    const std::string& error() const { return error_; }
+    // A failed job is dropped; the next write starts a new one.
+    bool write(const void* data, std::size_t size) override;
+    // Closes the file, or waits for the command or the spooler; true when no job was open.
+    bool end_job() override;
+    const std::string& error() const override { return error_; }
 
   private:
     bool start_job();

@@ -51,7 +51,7 @@ class Machine {
     Printer printer_;
     std::optional<Active<Console>> console_scope_;
     std::optional<Active<PortBus>> ports_scope_;
-    std::optional<Active<Printer>> printer_scope_;
+    std::optional<Active<PrinterPort>> printer_scope_;
     bool finished_ = false;
 };
 

@@ -142,7 +142,7 @@ TEST_F(PrinterTest, TheStreamReachesOnlyTheActivePrinterByItsDeviceName) {
     EXPECT_EQ(open_device_stream("LPT1"), nullptr);  // no printer attached
     std::string out = path("out.prn");
     Printer printer(out);
-    Active<Printer> scope(printer);
+    Active<PrinterPort> scope(printer);
     EXPECT_EQ(open_device_stream("COM1"), nullptr);
     device_stream* s = open_device_stream("lpt1");
     ASSERT_NE(s, nullptr);

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "viewer/viewer_state.h"
+
+// Shows the document and moves through it until Esc; F1-F4 open the four functions.
+void view_loop(viewer_state_t& state);
+
+// First values of the view and of the search settings; clears the screen.
+void reset_view_state(viewer_state_t& state);
+
+// The whole viewer screen: both bars, the status values and the page at bottom_line.
+void redraw_screen(viewer_state_t& state);
+
+// Clears the text window and writes the height lines that end with line bottom.
+void draw_page(std::uint8_t height, std::uint16_t bottom);
+
+// The one-line moves on the screen, after bottom_line has been lowered or raised by one.
+void scroll_back_line(viewer_state_t& state);
+void scroll_forward_line(viewer_state_t& state);
