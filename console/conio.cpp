@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -101,6 +102,20 @@ int cprintf(const char* format, ...) {
 
 void putcell(unsigned offset, unsigned char ch, unsigned char attribute) {
     scr().putcell(offset, ch, attribute);
+}
+
+int gettext(int l, int t, int r, int b, void* destination) {
+    using zeph::ScreenModel;
+    if (l < 1 || t < 1 || r > ScreenModel::kColumns || b > ScreenModel::kRows || l > r || t > b)
+        return 0;
+    const auto& cells = con().screen().bytes();
+    auto* out = static_cast<unsigned char*>(destination);
+    for (int row = t; row <= b; ++row) {
+        const int width = (r - l + 1) * 2;
+        std::memcpy(out, &cells[ScreenModel::offset(l, row)], width);
+        out += width;
+    }
+    return 1;
 }
 
 void _setcursortype(int shape) {

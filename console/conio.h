@@ -29,6 +29,9 @@ int putch(int ch);
 int cputs(const char* text);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void putcell(unsigned offset, unsigned char ch, unsigned char attribute);
+// Copies the cells of a screen rectangle (screen coordinates), character and attribute for
+// each, row by row; 0 when the rectangle is not on the screen.
+int gettext(int left, int top, int right, int bottom, void* destination);
 void _setcursortype(int shape);  // 0 hidden, 1 solid block, 2 underline
 
 int getch();

@@ -13,11 +13,20 @@ void colours_dialog(viewer_state_t& state) {
     do {
         key = read_key();
         switch (key - KEY_EXTENDED) {
-            case 72: fg = (fg + 1) % 16; break;
-            case 80: fg = (fg + 15) % 16; break;
-            case 77: bg = (bg + 1) % 8; break;
-            case 75: bg = (bg + 7) % 8; break;
-            default: continue;
+            case 72:
+                fg = (fg + 1) % 16;
+                break;
+            case 80:
+                fg = (fg + 15) % 16;
+                break;
+            case 77:
+                bg = (bg + 1) % 8;
+                break;
+            case 75:
+                bg = (bg + 7) % 8;
+                break;
+            default:
+                continue;
         }
         if (state.page_height == 0) continue;  // no rows: the window call would not take
         window(1, 2, 80, state.page_height + 1);

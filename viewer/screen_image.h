@@ -15,8 +15,7 @@ constexpr std::uint16_t screen_offset(int row, int column) {
 
 // Draws length bytes of image at destination; nothing lands outside the screen buffer. The
 // console's window, cursor and attribute stay as they are.
-void draw_screen_image(const unsigned char* image, std::uint16_t destination,
-                       std::uint16_t length);
+void draw_screen_image(const unsigned char* image, std::uint16_t destination, std::uint16_t length);
 
 // The images, with the place each is drawn at.
 extern const unsigned char image_function_bar[66];      // row 1, column 1

@@ -5,13 +5,13 @@
 
 #include "console/conio.h"
 #include "viewer/keys.h"
+#include "viewer/line_store.h"
 #include "viewer/screen_image.h"
 
 namespace {
 
-std::string_view line_text(const viewer_state_t& state, std::uint16_t n) {
-    const unsigned char* block = *state.lines[n];
-    return {reinterpret_cast<const char*>(block + 1), block[0]};
+std::string_view stored_line(std::uint16_t n) {
+    return {reinterpret_cast<const char*>(line_text(n)), line_length(n)};
 }
 
 // A typed control character shows its glyph: through putch, 7 would ring and 10 would move
@@ -101,7 +101,7 @@ void draw_match_page(int column, int length, int fg, int bg, std::uint16_t botto
     clrscr();
     std::uint16_t first = state.page_height == PAGE_ROWS ? bottom - (state.page_height - 1) : 1;
     for (std::uint16_t n = first; n <= bottom; ++n) {
-        std::string_view text = line_text(state, n);
+        std::string_view text = stored_line(n);
         for (int c = 1; c <= static_cast<int>(text.size()); ++c) {
             if (n == match_line && c == column) set_colours(highlight, bg);
             if (n == match_line && c == column + length) set_colours(fg, bg);
@@ -135,7 +135,7 @@ void search_document(viewer_state_t& state) {
     cursor_off();
     for (unsigned line = state.search_from; line <= state.search_to && line <= state.line_count;
          ++line) {
-        std::string in_line(line_text(state, line));
+        std::string in_line(stored_line(static_cast<std::uint16_t>(line)));
         if (!state.case_sensitive) in_line = upper_case(in_line);
         start = 1;
         while (start <= in_line.size()) {
@@ -144,8 +144,7 @@ void search_document(viewer_state_t& state) {
             int column = static_cast<int>(found) + 1;
             start = static_cast<std::uint8_t>(column + text.size());
             ++occurrences;
-            if (occurrences == 1)
-                draw_image(image_search_status, screen_offset(23, 1));
+            if (occurrences == 1) draw_image(image_search_status, screen_offset(23, 1));
             gotoxy(21, 24);
             set_colours(5, 0);
             cprintf("%5u", occurrences);

@@ -73,15 +73,34 @@ void search_options_dialog(viewer_state_t& state) {
             if (selected == 1 || selected == 5 || free) toggle_option(options[selected]);
         } else if (key >= KEY_EXTENDED) {
             switch (key - KEY_EXTENDED) {
-                case 71: case 72: case 73: case 75: case 77: case 79: case 80: case 81:
+                case 71:
+                case 72:
+                case 73:
+                case 75:
+                case 77:
+                case 79:
+                case 80:
+                case 81:
                     write_label(selected, 0);
                     break;
             }
             switch (key - KEY_EXTENDED) {
-                case 72: case 75: selected = selected == 1 ? OPTION_COUNT : selected - 1; break;
-                case 80: case 77: selected = selected == OPTION_COUNT ? 1 : selected + 1; break;
-                case 71: case 73: selected = 1; break;
-                case 79: case 81: selected = OPTION_COUNT; break;
+                case 72:
+                case 75:
+                    selected = selected == 1 ? OPTION_COUNT : selected - 1;
+                    break;
+                case 80:
+                case 77:
+                    selected = selected == OPTION_COUNT ? 1 : selected + 1;
+                    break;
+                case 71:
+                case 73:
+                    selected = 1;
+                    break;
+                case 79:
+                case 81:
+                    selected = OPTION_COUNT;
+                    break;
             }
         }
     } while (key != 27 && key != KEY_EXTENDED + 68);

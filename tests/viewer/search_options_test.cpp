@@ -33,8 +33,13 @@ class SearchOptions : public ViewerTest {
     };
     static Stored stored() {
         const viewer_state_t& v = viewer_state;
-        return {v.case_sensitive, v.range_begin_to_end, v.range_begin_to_cursor,
-                v.range_cursor_to_end, v.whole_word, v.search_from, v.search_to};
+        return {v.case_sensitive,
+                v.range_begin_to_end,
+                v.range_begin_to_cursor,
+                v.range_cursor_to_end,
+                v.whole_word,
+                v.search_from,
+                v.search_to};
     }
 };
 

@@ -27,7 +27,9 @@ class Search : public ViewerTest {
 constexpr const char* kSpaces = " Space Space Space Space Space Esc";
 
 TEST_F(Search, WithoutCaseSensitivityLettersMatchInEitherCase) {
-    load({"xABCx", "abc", "aBc", "ab c", "\x81" "bc"});
+    load({"xABCx", "abc", "aBc", "ab c",
+          "\x81"
+          "bc"});
     EXPECT_EQ(search(std::string("\"abc\" Enter") + kSpaces), 0);
     EXPECT_EQ(complete_count(final_screen()), "    3");
 }

@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/program/machine.h"
+
+// The executable's entry: where the intro's launch stub goes, in front of the viewer's
+// start-up, which then gets the command line untouched. Never returns.
+[[noreturn]] void miravel_entry(const zeph::ProgramArgs& args);

@@ -1,0 +1,24 @@
+#include "viewer/viewer_state.h"
+
+#include "console/conio.h"
+
+viewer_state_t viewer_state;
+
+void set_colours(int fg, int bg) {
+    textcolor(fg);
+    textbackground(bg);
+}
+
+void cursor_off() {
+    _setcursortype(0);
+}
+
+void cursor_on() {
+    _setcursortype(2);
+}
+
+// No number is a multiple of 0 but 0 itself, so callers never divide by zero.
+bool is_multiple(std::uint16_t a, std::uint16_t b) {
+    if (b == 0) return a == 0;
+    return a % b == 0;
+}
