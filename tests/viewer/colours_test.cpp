@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/conio.h"
+#include "tests/viewer/viewer_fixture.h"
 #include "viewer/keys.h"
 #include "viewer/search.h"
-#include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
 namespace {
@@ -40,13 +40,13 @@ TEST_P(ColoursStep, EachArrowStepsOneColourAndWrapsAtBothEnds) {
     EXPECT_EQ(at_key(1).attr_at(1, 2), c.new_bg << 4 | c.new_fg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, ColoursStep,
-                         ::testing::Values(StepCase{15, 0, "Up", 0, 0}, StepCase{0, 0, "Down", 15, 0},
-                                           StepCase{7, 7, "Right", 7, 0}, StepCase{7, 0, "Left", 7, 7},
-                                           StepCase{7, 3, "Up", 8, 3}, StepCase{7, 3, "Down", 6, 3},
-                                           StepCase{7, 3, "Right", 7, 4},
-                                           StepCase{7, 3, "Left", 7, 2},
-                                           StepCase{0, 1, "Up", 1, 1}));  // equal colours
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColoursStep,
+    ::testing::Values(StepCase{15, 0, "Up", 0, 0}, StepCase{0, 0, "Down", 15, 0},
+                      StepCase{7, 7, "Right", 7, 0}, StepCase{7, 0, "Left", 7, 7},
+                      StepCase{7, 3, "Up", 8, 3}, StepCase{7, 3, "Down", 6, 3},
+                      StepCase{7, 3, "Right", 7, 4}, StepCase{7, 3, "Left", 7, 2},
+                      StepCase{0, 1, "Up", 1, 1}));  // equal colours
 
 TEST_F(Colours, TheBarNamesTheKeysOverTheStatusBar) {
     load_numbered(30);

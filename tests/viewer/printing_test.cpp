@@ -114,10 +114,15 @@ TEST_F(Printing, AnEmptyDocumentSendsOnlyTheFormFeed) {
 }
 
 TEST_F(Printing, LinesReachThePrinterAsStored) {
-    load({"", "a\tb\x1b" "c", std::string("n\0l", 3)});
+    load({"",
+          "a\tb\x1b"
+          "c",
+          std::string("n\0l", 3)});
     print("");
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0], std::string("\r\na\tb\x1b" "c\r\nn\0l\r\n\f\r\n", 17));
+    EXPECT_EQ(jobs[0], std::string("\r\na\tb\x1b"
+                                   "c\r\nn\0l\r\n\f\r\n",
+                                   17));
 }
 
 TEST_F(Printing, TheStatusShowsEachLineWithItsPercentageAndBar) {
@@ -171,8 +176,7 @@ TEST_F(Printing, AFailedHandOverIsShownToo) {
         p.refuse_hand_over = true;
     });
     EXPECT_EQ(unfinished, "one\r\n\f\r\n");
-    EXPECT_EQ(row_text(final_screen(), 17, 1, 44),
-              "Printing stopped: lp: no default destination");
+    EXPECT_EQ(row_text(final_screen(), 17, 1, 44), "Printing stopped: lp: no default destination");
 }
 
 }  // namespace
