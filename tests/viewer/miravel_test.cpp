@@ -1,0 +1,111 @@
+// The built miravel run headless, as a script or a user's shell would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/document_files.h"
+
+namespace {
+
+using zeph::testing::TempDir;
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+std::string sh_quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+Result miravel(const std::string& params, const std::string& keys, const std::string& screen = "") {
+    const char* bin = std::getenv("ZEPH_BIN");
+    if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
+    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_KEYS=" + sh_quoted(keys) + " ";
+    if (!screen.empty()) cmd += "ZEPH_SCREEN=" + sh_quoted(screen) + " ";
+    // Standard output is a pipe, as in "miravel | cat".
+    cmd += sh_quoted(std::string(bin ? bin : ".") + "/miravel") + " " + params + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    Result r{-1, ""};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+// The snapshots of a ZEPH_SCREEN file: each the 25 text rows, the cursor line, 25 attribute rows.
+std::vector<std::vector<std::string>> snapshots(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::vector<std::string>> shots;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("--- screen", 0) == 0) {
+            shots.emplace_back();
+        } else if (!shots.empty()) {
+            shots.back().push_back(line);
+        }
+    }
+    return shots;
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+TEST(Miravel, HelpGoesToStandardOutput) {
+    Result r = miravel("", "Enter");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("\nMIRAVEL.EXE Documentation Viewer v2.00b by Umberquill  08/24/93\n", 0),
+              0u);
+    EXPECT_NE(r.out.find("\nSYNTAX --\u25BA MIRAVEL <path/filename>"), std::string::npos);
+    EXPECT_NE(r.out.find("\n 15 - White\n\nExamples: miravel ex.lef "), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("\n          miravel/?           - Shows this help screen\n"))
+        << r.out;
+}
+
+TEST(Miravel, ABadPathIsOneMessage) {
+    Result r = miravel("/no/such/place.lef 14 1", "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
+}
+
+TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
+    std::string screen = dir.path() + "/screen.txt";
+    Result r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
+
+    auto shots = snapshots(screen);
+    ASSERT_EQ(shots.size(), 4u);  // one per key, one at the end
+    for (int page = 0; page < 3; ++page) {
+        const auto& s = shots[page];
+        ASSERT_EQ(s.size(), 51u);
+        EXPECT_EQ(trimmed(s[0]), "      F1 Print         F2 Search        F3 Search Options        F4 Colors");
+        for (int row = 2; row <= 21; ++row)
+            EXPECT_EQ(trimmed(s[row - 1]), "Line " + std::to_string(page * 20 + row - 1));
+        int bottom = 20 * (page + 1);
+        EXPECT_NE(s[23].find(std::to_string(bottom) + " \u2590 %"), std::string::npos) << s[23];
+        EXPECT_NE(s[23].find("\u258C  100 \u2590"), std::string::npos) << s[23];
+        EXPECT_EQ(s[25].back(), '0');  // hidden
+        // Page rows grey on black, the function bar black on grey with red key names.
+        EXPECT_EQ(s[26].substr(0, 16), "7070707070707474");
+        std::string grey_row;
+        for (int c = 0; c < 80; ++c) grey_row += "07";
+        EXPECT_EQ(s[27], grey_row);
+    }
+    EXPECT_EQ(trimmed(shots[3][0]), "Coded by Umberquill");
+    EXPECT_EQ(shots[3][25], "cursor 1 5 2");
+}
+
+}  // namespace
