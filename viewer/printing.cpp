@@ -21,6 +21,9 @@ void show_printer_failure() {
     std::string line = "Printing stopped: ";
     line += printer_stream ? device_error(printer_stream) : "no printer on LPT1";
     if (line.size() > 79) line.resize(79);
+    // The reason comes from the host (a command's own words): only plain characters show.
+    for (char& c : line)
+        if (c < 32 || c > 126) c = '?';
     window(1, 1, 80, 25);
     set_colours(12, 0);
     gotoxy(1, 17);

@@ -123,6 +123,8 @@ bool Printer::spawn(const char* what, const char* const argv[], bool search_path
     if (r != 0) {
         pid_ = -1;
         ::close(p[1]);
+        if (stderr_file_) std::fclose(stderr_file_);
+        stderr_file_ = nullptr;
         fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(r));
         return false;
     }
