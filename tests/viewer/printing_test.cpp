@@ -172,11 +172,14 @@ TEST_F(Printing, AFailedWriteStopsAtThatLineWithTheReason) {
 TEST_F(Printing, AFailedHandOverIsShownToo) {
     load({"one"});
     print("@1000 x", [](RecordingPrinter& p) {
-        p.fail_after(-1, "lp: no default destination");
+        p.fail_after(-1,
+                     "lp: \xe2\x80\x9c"
+                     "default\xe2\x80\x9d destination\x07");
         p.refuse_hand_over = true;
     });
     EXPECT_EQ(unfinished, "one\r\n\f\r\n");
-    EXPECT_EQ(row_text(final_screen(), 17, 1, 44), "Printing stopped: lp: no default destination");
+    EXPECT_EQ(row_text(final_screen(), 17, 1, 48),
+              "Printing stopped: lp: ???default??? destination?");
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ TEST_F(Search, TheCompletionBarShowsTheTotalWithATone) {
     load_numbered(30, {3, 30});
     search("\"zz\" Enter Space Space a Enter Space F2 Esc");
     EXPECT_EQ(keys_taken(), 10u);  // keys other than Esc do not leave the bar
+    EXPECT_EQ(row_text(at_key(2), 24, 4, 13), "Search for");
+    EXPECT_EQ(row_text(at_key(3), 24, 4, 16), "Search Status");
+    EXPECT_EQ(row_text(final_screen(), 24, 4, 19), "Search Complete!");
     EXPECT_EQ(complete_count(final_screen()), "    2");
     EXPECT_EQ(final_screen().attr_at(28, 24), 0x05);
     ASSERT_EQ(headless().display().tones().size(), 1u);
