@@ -111,4 +111,40 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     EXPECT_EQ(shots[3][25], "cursor 1 5 2");
 }
 
+std::string manual_path() {
+    return std::string(ZEPH_SOURCE_DIR) + "/docs/MIRAVEL.LEF";
+}
+
+TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
+    std::ifstream in(manual_path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(bytes.back(), '\x1a');
+    bytes.pop_back();
+    int lines = 0;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " has no CR LF";
+        std::string line = bytes.substr(at, end - at);
+        EXPECT_LE(line.size(), 79u) << "line " << lines + 1;
+        for (unsigned char c : line) EXPECT_GE(c, 32) << "line " << lines + 1;
+        ++lines;
+        at = end + 2;
+    }
+    EXPECT_GE(lines, 200);
+    EXPECT_LT(lines, 5000);
+}
+
+TEST(Manual, OpensInTheViewerToItsLastPage) {
+    TempDir dir;
+    std::string screen = dir.path() + "/screen.txt";
+    Result r = miravel(sh_quoted(manual_path()), "End Esc", screen);
+    EXPECT_EQ(r.status, 0);
+    auto shots = snapshots(screen);
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_NE(shots[1][23].find("\u258C 100 \u2590 %"), std::string::npos) << shots[1][23];
+    EXPECT_NE(shots[1][20].find("End of the manual"), std::string::npos) << shots[1][20];
+}
+
 }  // namespace
