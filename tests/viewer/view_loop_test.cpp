@@ -63,8 +63,7 @@ void expect_status(const ScreenModel& s, int percent, int bottom, int count, int
     EXPECT_EQ(row_text(s, 24, 61, 64), want);
     std::snprintf(want, sizeof want, "%4d", count);
     EXPECT_EQ(row_text(s, 24, 72, 75), want);
-    for (int col : {44, 45, 46, 61, 62, 63, 64, 72, 73, 74, 75})
-        EXPECT_EQ(s.attr_at(col, 24), 0x05);
+    for (int col : {44, 45, 46, 61, 62, 63, 64, 72, 73, 74, 75}) EXPECT_EQ(s.attr_at(col, 24), 0x05);
     for (int i = 0; i < 20; ++i) {
         int col = 19 + i;
         if (i < cells) {
@@ -102,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A page or less: every movement key does nothing.
         MoveCase{10, "", 1, 10, 100, 20}, MoveCase{10, "Down Right PgDn End", 1, 10, 100, 20},
         MoveCase{10, "Up Left PgUp Home", 1, 10, 100, 20}, MoveCase{20, "", 1, 20, 100, 20},
-        MoveCase{20, "Down PgDn End Up PgUp Home", 1, 20, 100, 20}, MoveCase{8, "", 1, 8, 100, 20},
-        MoveCase{1, "Down", 1, 1, 100, 20},
+        MoveCase{20, "Down PgDn End Up PgUp Home", 1, 20, 100, 20},
+        MoveCase{8, "", 1, 8, 100, 20}, MoveCase{1, "Down", 1, 1, 100, 20},
         // One line more than a page.
         MoveCase{21, "Down", 2, 21, 100, 20}, MoveCase{21, "Down Up", 1, 20, 95, 19},
         MoveCase{21, "Down Down", 2, 21, 100, 20},
