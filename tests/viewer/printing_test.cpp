@@ -182,5 +182,14 @@ TEST_F(Printing, AFailedHandOverIsShownToo) {
               "Printing stopped: lp: ???default??? destination?");
 }
 
+TEST_F(Printing, WithNoPrinterAttachedItSaysSo) {
+    load({"one"});
+    run("@1000 x", [] {
+        printer_stream = nullptr;
+        print_document(viewer_state.lines, viewer_state.line_count);
+    });
+    EXPECT_EQ(row_text(final_screen(), 17, 1, 36), "Printing stopped: no printer on LPT1");
+}
+
 }  // namespace
 }  // namespace zeph::testing

@@ -69,6 +69,19 @@ TEST_F(Search, AWholeWordNeedsABlankOnEachSideAndTheHighlightHoldsThem) {
         EXPECT_EQ(shown.attr_at(col, 5), col >= 2 && col <= 6 ? 0x0E : 0x07) << col;
 }
 
+TEST_F(Search, ASixtyCharacterWholeWordLosesItsLastCharacterToTheLeadingBlank) {
+    const std::string fifty_nine(59, 'w');
+    std::string line = "x ";
+    line.append(fifty_nine).append("v");
+    load({line});
+    viewer_state.whole_word = true;
+    search("\"" + fifty_nine + "w\" Enter Esc");
+    std::string searched = " ";
+    searched.append(fifty_nine);
+    EXPECT_EQ(std::string(viewer_state.search_text), searched);
+    EXPECT_EQ(status_count(final_screen()), "    1");
+}
+
 struct PageCase {
     int count, line, first, bottom;
 };
