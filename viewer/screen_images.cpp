@@ -1,5 +1,6 @@
-// The viewer's packed screen images (format in screen_image.h). Each row of the source is one
-// screen row of the image; the byte counts are those of the images as first shipped.
+// The viewer's packed screen images (format in screen_image.h). Each paragraph of the source is
+// one screen row of the image. The sizes are fixed (the declarations carry them): short stretches
+// of blanks are written out or coded as character runs where that keeps an image at its size.
 #include "viewer/screen_image.h"
 
 namespace {

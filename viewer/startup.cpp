@@ -27,6 +27,7 @@ void make_console_ready() {
 
 void viewer_main(const std::vector<std::string>& params) {
     make_console_ready();
+    // The printer stream is opened on every start, whether or not anything is printed.
     open_printer_stream();
     parse_command_line(params);
     load_document(viewer_state.document_path);

@@ -153,7 +153,8 @@ void view_loop(viewer_state_t& s) {
         bool can_go_on = s.bottom_line < s.line_count;
         s.moved_line = (back_line && can_go_back) || (on_line && can_go_on);
         s.moved_page = (back_page && can_go_back) || (on_page && can_go_on);
-        if (is_function_key(scan)) {
+        // An empty document has nothing to print, search or colour.
+        if (is_function_key(scan) && s.line_count > 0) {
             call_function(s, scan);
             redraw_screen(s);
         }

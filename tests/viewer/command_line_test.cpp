@@ -111,11 +111,11 @@ TEST_P(HelpRequest, ShowsTheHelp) {
     EXPECT_EQ(o.output, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, HelpRequest,
-    ::testing::Values(HelpCase{{"?"}, help}, HelpCase{{"/?"}, help}, HelpCase{{"?", "14"}, help},
-                      HelpCase{{"/?", "14", "1"}, help},
-                      HelpCase{{"?", "1", "2", "3"}, too_many + help}));
+INSTANTIATE_TEST_SUITE_P(Spellings, HelpRequest,
+                         ::testing::Values(HelpCase{{"?"}, help}, HelpCase{{"/?"}, help},
+                                           HelpCase{{"?", "14"}, help},
+                                           HelpCase{{"/?", "14", "1"}, help},
+                                           HelpCase{{"?", "1", "2", "3"}, too_many + help}));
 
 TEST(CommandLine, OtherSpellingsAreTakenAsPaths) {
     for (const char* p : {"-?", "/h", "??"}) {
@@ -204,14 +204,16 @@ TEST(Startup, EscLeavesTheCreditsAndEndsWith0) {
     EXPECT_EQ(zeph::testing::row_text(s, 3, 1, 13), "Version 2.00b");
     EXPECT_EQ(zeph::testing::row_text(s, 4, 1, 27), "Last Compilation : 08/24/93");
     for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) ASSERT_EQ(s.attr_at(col, row), 0x07) << col << "," << row;
+        for (int col = 1; col <= 80; ++col)
+            ASSERT_EQ(s.attr_at(col, row), 0x07) << col << "," << row;
     EXPECT_EQ(s.cursor_shape(), 2);
     EXPECT_EQ(s.cursor_column(), 1);
     EXPECT_EQ(s.cursor_row(), 5);
     EXPECT_EQ(viewer_state.line_count, 30);
     for (int n = 1; n <= 30; ++n) EXPECT_EQ(viewer_state.lines[n], nullptr);
-    EXPECT_EQ(run.output(),
-              "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
+    EXPECT_EQ(
+        run.output(),
+        "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/viewer/document_files.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,13 @@ std::string numbered_lines(int count) {
     std::string text;
     for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + "\r\n";
     return text;
+}
+
+std::string case_name(const char* what) {
+    std::string name = what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 std::vector<std::string> stored_lines() {

@@ -20,6 +20,9 @@ class TempDir {
 // count lines "Line 1" ... "Line count", each ended by CR LF.
 std::string numbered_lines(int count);
 
+// A test case's description as a test name: letters and digits, the rest as _.
+std::string case_name(const char* what);
+
 // The stored lines of viewer_state as strings.
 std::vector<std::string> stored_lines();
 

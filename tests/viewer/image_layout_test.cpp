@@ -76,8 +76,7 @@ class Layout {
                 unsigned char ch = s.char_at(c, r), a = s.attr_at(c, r);
                 if (!matches(w, ch, a))
                     faults += "row " + std::to_string(r) + " column " + std::to_string(c) +
-                              ": char " + std::to_string(ch) + " attr " + std::to_string(a) +
-                              "\n";
+                              ": char " + std::to_string(ch) + " attr " + std::to_string(a) + "\n";
             }
         }
         return faults;
@@ -121,7 +120,9 @@ const ImageCase cases[] = {
          const struct {
              int col;
              const char *key, *word;
-         } keys[] = {{7, "F1 ", "Print"}, {24, "F2 ", "Search"}, {41, "F3 ", "Search Options"},
+         } keys[] = {{7, "F1 ", "Print"},
+                     {24, "F2 ", "Search"},
+                     {41, "F3 ", "Search Options"},
                      {66, "F4 ", "Colors"}};
          for (const auto& k : keys) {
              l.text(1, k.col, k.key, 0x74);

@@ -19,9 +19,7 @@ using Lines = std::vector<std::string>;
 class LineStore : public ::testing::Test {
   protected:
     void TearDown() override { release_lines(viewer_state.lines, viewer_state.line_count); }
-    void load(const std::string& bytes) {
-        load_document(dir_.write("doc.txt", bytes).c_str());
-    }
+    void load(const std::string& bytes) { load_document(dir_.write("doc.txt", bytes).c_str()); }
     TempDir dir_;
 };
 
@@ -43,27 +41,32 @@ const std::string hundred(100, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRules,
     ::testing::Values(
-        LineCase{"empty file", "", {}}, LineCase{"Ctrl-Z first", "\x1a" "abc\r\n", {}},
-        LineCase{"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}}, LineCase{"bare CR", "ab\rcd\r", {"ab", "cd"}},
+        LineCase{"empty file", "", {}},
+        LineCase{"Ctrl-Z first",
+                 "\x1a"
+                 "abc\r\n",
+                 {}},
+        LineCase{"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+        LineCase{"bare CR", "ab\rcd\r", {"ab", "cd"}},
         LineCase{"LF alone is a character", "a\nb\nc", {"a\nb\nc"}},
         LineCase{"LF before CR", "\n\r\n", {"\n"}},
-        LineCase{"Ctrl-Z ends the text", "ab\x1a" "cd\r\n", {"ab"}},
+        LineCase{"Ctrl-Z ends the text",
+                 "ab\x1a"
+                 "cd\r\n",
+                 {"ab"}},
         LineCase{"Ctrl-Z after a line end", "ab\r\n\x1a\r\n", {"ab"}},
         LineCase{"last line without end", "ab\r\ncd", {"ab", "cd"}},
         LineCase{"two line ends", "a\r\n\r\nb\r\n", {"a", "", "b"}},
         LineCase{"one empty line", "\r\n", {""}},
         LineCase{"long line cut", hundred + "\r\nnext\r\n", {std::string(79, 'x'), "next"}},
-        LineCase{"long line with LF", std::string(50, 'a') + "\n" + hundred,
+        LineCase{"long line with LF",
+                 std::string(50, 'a') + "\n" + hundred,
                  {std::string(50, 'a') + "\n" + std::string(28, 'x')}},
         LineCase{"79 characters kept whole", std::string(79, 'y') + "\r", {std::string(79, 'y')}},
-        LineCase{"bytes as they are", std::string("\x01\xb0\xdb\xff\x00z\r\n", 8),
+        LineCase{"bytes as they are",
+                 std::string("\x01\xb0\xdb\xff\x00z\r\n", 8),
                  {std::string("\x01\xb0\xdb\xff\x00z", 6)}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& info) { return zeph::testing::case_name(info.param.what); });
 
 TEST_F(LineStore, KeepsTheFirst5000Lines) {
     load(numbered_lines(5200));

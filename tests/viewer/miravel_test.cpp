@@ -84,14 +84,17 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     std::string screen = dir.path() + "/screen.txt";
     Result r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
+    EXPECT_EQ(
+        r.out,
+        "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
 
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 4u);  // one per key, one at the end
     for (int page = 0; page < 3; ++page) {
         const auto& s = shots[page];
         ASSERT_EQ(s.size(), 51u);
-        EXPECT_EQ(trimmed(s[0]), "      F1 Print         F2 Search        F3 Search Options        F4 Colors");
+        EXPECT_EQ(trimmed(s[0]),
+                  "      F1 Print         F2 Search        F3 Search Options        F4 Colors");
         for (int row = 2; row <= 21; ++row)
             EXPECT_EQ(trimmed(s[row - 1]), "Line " + std::to_string(page * 20 + row - 1));
         int bottom = 20 * (page + 1);

@@ -6,6 +6,7 @@
 
 #include "console/conio.h"
 #include "tests/support/headless_run.h"
+#include "tests/viewer/document_files.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ class Drawing : public ::testing::Test {
     }
     const ScreenModel& draw_at(const Bytes& image, std::uint16_t destination) {
         run_.run([&] {
-            draw_screen_image(image.data(), destination,
-                              static_cast<std::uint16_t>(image.size()));
+            draw_screen_image(image.data(), destination, static_cast<std::uint16_t>(image.size()));
         });
         return run_.screen();
     }
@@ -105,17 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"blink twice", {27, 27, 65}, {{65, 0x00}}},
         CellCase{"blink once", {15, 27, 65}, {{65, 0x8F}}},
         CellCase{"codes 28-31 do nothing", {28, 29, 30, 31, 65}, {{65, 0x00}}},
-        CellCase{"blank run in the attribute", {19, 25, 2}, {{' ', 0x30}, {' ', 0x30}, {' ', 0x30}}},
+        CellCase{
+            "blank run in the attribute", {19, 25, 2}, {{' ', 0x30}, {' ', 0x30}, {' ', 0x30}}},
         CellCase{"char run of 255", {7, 26, 1, 255}, {{255, 0x07}, {255, 0x07}}},
         CellCase{"ends after a run's count byte", {65, 26, 3}, {{65, 0x00}}},
         CellCase{"ends after a blank run code", {65, 25}, {{65, 0x00}}},
         CellCase{"ends after a char run code", {65, 26}, {{65, 0x00}}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& info) { return zeph::testing::case_name(info.param.what); });
 
 TEST_F(Drawing, NeverWritesBeyondTheScreenBuffer) {
     // Under the sanitizers a store outside the 4000 bytes would stop the test.

@@ -9,6 +9,7 @@
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
 #include "viewer/printing.h"
+#include "viewer/status_line.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ void expect_status(const ScreenModel& s, int percent, int bottom, int count, int
     EXPECT_EQ(row_text(s, 24, 61, 64), want);
     std::snprintf(want, sizeof want, "%4d", count);
     EXPECT_EQ(row_text(s, 24, 72, 75), want);
-    for (int col : {44, 45, 46, 61, 62, 63, 64, 72, 73, 74, 75}) EXPECT_EQ(s.attr_at(col, 24), 0x05);
+    for (int col : {44, 45, 46, 61, 62, 63, 64, 72, 73, 74, 75})
+        EXPECT_EQ(s.attr_at(col, 24), 0x05);
     for (int i = 0; i < 20; ++i) {
         int col = 19 + i;
         if (i < cells) {
@@ -101,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A page or less: every movement key does nothing.
         MoveCase{10, "", 1, 10, 100, 20}, MoveCase{10, "Down Right PgDn End", 1, 10, 100, 20},
         MoveCase{10, "Up Left PgUp Home", 1, 10, 100, 20}, MoveCase{20, "", 1, 20, 100, 20},
-        MoveCase{20, "Down PgDn End Up PgUp Home", 1, 20, 100, 20},
-        MoveCase{8, "", 1, 8, 100, 20}, MoveCase{1, "Down", 1, 1, 100, 20},
+        MoveCase{20, "Down PgDn End Up PgUp Home", 1, 20, 100, 20}, MoveCase{8, "", 1, 8, 100, 20},
+        MoveCase{1, "Down", 1, 1, 100, 20},
         // One line more than a page.
         MoveCase{21, "Down", 2, 21, 100, 20}, MoveCase{21, "Down Up", 1, 20, 95, 19},
         MoveCase{21, "Down Down", 2, 21, 100, 20},
@@ -161,6 +163,18 @@ TEST(ViewLoop, AnEmptyDocumentShowsAnEmptyPage) {
     expect_status(v.screen, 0, 0, 0, 0);
 }
 
+// Whether F1-F4 open their function: F4 Up F10 is a colour change kept.
+bool function_keys_act(int lines) {
+    View v = run_view(lines, "F4 Up F10");
+    EXPECT_EQ(v.status, 0);
+    return viewer_state.text_fg == 8;
+}
+
+TEST(ViewLoop, FunctionKeysDoNothingInAnEmptyDocument) {
+    EXPECT_TRUE(function_keys_act(3));
+    EXPECT_FALSE(function_keys_act(0));
+}
+
 TEST(ViewLoop, AOneLineMoveScrollsThePageByOneRow) {
     zeph::testing::TempDir dir;
     load_document(dir.write("doc.txt", numbered_lines(50)).c_str());
@@ -189,6 +203,18 @@ TEST(ViewLoop, ThePageIsFullWhenTheDocumentIs) {
     EXPECT_TRUE(viewer_state.range_begin_to_end);
     EXPECT_EQ(viewer_state.search_from, 1);
     EXPECT_EQ(viewer_state.search_to, 25);
+}
+
+TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
+    const struct {
+        int bottom, count, percent;
+    } cases[] = {{20, 32, 63},  {45, 72, 63},  {20, 21, 95},      {20, 40, 50},
+                 {20, 5000, 0}, {30, 5000, 1}, {5000, 5000, 100}, {0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            percent_read(static_cast<std::uint16_t>(c.bottom), static_cast<std::uint16_t>(c.count)),
+            c.percent)
+            << c.bottom << " of " << c.count;
 }
 
 }  // namespace
