@@ -162,7 +162,7 @@ void search_document(viewer_state_t& state) {
         nosound();
         set_colours(5, 0);
         cprintf("%5u", occurrences);
-        wait_for(27, 27);
+        wait_for(27, 27);  // only Esc leaves the complete bar
     } else {
         gotoxy(17, 24);
         cprintf("%60s", "");

@@ -72,36 +72,29 @@ void search_options_dialog(viewer_state_t& state) {
                 if (range != selected && options[range]) free = false;
             if (selected == 1 || selected == 5 || free) toggle_option(options[selected]);
         } else if (key >= KEY_EXTENDED) {
-            switch (key - KEY_EXTENDED) {
-                case 71:
-                case 72:
-                case 73:
-                case 75:
-                case 77:
-                case 79:
-                case 80:
-                case 81:
-                    write_label(selected, 0);
-                    break;
-            }
+            int next;
             switch (key - KEY_EXTENDED) {
                 case 72:
                 case 75:
-                    selected = selected == 1 ? OPTION_COUNT : selected - 1;
+                    next = selected == 1 ? OPTION_COUNT : selected - 1;
                     break;
                 case 80:
                 case 77:
-                    selected = selected == OPTION_COUNT ? 1 : selected + 1;
+                    next = selected == OPTION_COUNT ? 1 : selected + 1;
                     break;
                 case 71:
                 case 73:
-                    selected = 1;
+                    next = 1;
                     break;
                 case 79:
                 case 81:
-                    selected = OPTION_COUNT;
+                    next = OPTION_COUNT;
                     break;
+                default:
+                    continue;
             }
+            write_label(selected, 0);
+            selected = next;
         }
     } while (key != 27 && key != KEY_EXTENDED + 68);
     if (key != 27) {
