@@ -11,12 +11,13 @@
 #include "platform/core/active.h"
 #include "platform/core/settings.h"
 #include "platform/ports/port_bus.h"
+#include "platform/printer/printer.h"
 
 namespace zeph {
 
 // The emulated PC a program runs on, put together from the settings: the display with its
-// clock, the console, the port bus. While it lives, it is the machine that the programs'
-// DOS-shaped calls reach.
+// clock, the console, the port bus, the printer. While it lives, it is the machine that the
+// programs' DOS-shaped calls reach.
 class Machine {
   public:
     struct Options {
@@ -32,6 +33,7 @@ class Machine {
     Display& display() { return *display_; }
     Console& console() { return *console_; }
     PortBus& ports() { return ports_; }
+    Printer& printer() { return printer_; }
 
     // Runs a program's body: its return value, or the status it ended with through dos_exit.
     // The display is finished (the terminal restored) before it returns.
@@ -46,8 +48,10 @@ class Machine {
     std::unique_ptr<Display> display_;
     std::unique_ptr<Console> console_;
     PortBus ports_;
+    Printer printer_;
     std::optional<Active<Console>> console_scope_;
     std::optional<Active<PortBus>> ports_scope_;
+    std::optional<Active<PrinterPort>> printer_scope_;
     bool finished_ = false;
 };
 
