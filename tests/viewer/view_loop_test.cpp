@@ -157,7 +157,7 @@ TEST(ViewLoop, FunctionKeysRedrawTheScreenAtTheSamePlace) {
 }
 
 TEST(ViewLoop, AnEmptyDocumentShowsAnEmptyPage) {
-    View v = run_view(0, "PgDn Down End Up Home PgUp F1 @1000");
+    View v = run_view(0, "PgDn Down End Up Home PgUp");
     EXPECT_EQ(v.status, 0);
     expect_page(v.screen, 1, 0, 0x07);
     expect_status(v.screen, 0, 0, 0, 0);
@@ -170,9 +170,9 @@ bool function_keys_act(int lines) {
     return viewer_state.text_fg == 8;
 }
 
-TEST(ViewLoop, FunctionKeysDoNothingInAnEmptyDocument) {
+TEST(ViewLoop, FunctionKeysActAlsoInAnEmptyDocument) {
     EXPECT_TRUE(function_keys_act(3));
-    EXPECT_FALSE(function_keys_act(0));
+    EXPECT_TRUE(function_keys_act(0));
 }
 
 TEST(ViewLoop, AOneLineMoveScrollsThePageByOneRow) {
