@@ -29,7 +29,8 @@ std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
 
 }  // namespace
 
-Machine::Machine(const Settings& settings, Options options) : settings_(settings) {
+Machine::Machine(const Settings& settings, Options options)
+    : settings_(settings), printer_(settings.lpt1) {
     auto disk_change = [this] {
         if (disk_change_) disk_change_();
     };
@@ -37,6 +38,7 @@ Machine::Machine(const Settings& settings, Options options) : settings_(settings
     console_ = std::make_unique<Console>(*display_);
     console_scope_.emplace(*console_);
     ports_scope_.emplace(ports_);
+    printer_scope_.emplace(printer_);
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
     disk_change_ = [this] { drives_->change_disks(); };

@@ -12,12 +12,13 @@
 #include "platform/core/settings.h"
 #include "platform/dos/drives.h"
 #include "platform/ports/port_bus.h"
+#include "platform/printer/printer.h"
 
 namespace zeph {
 
 // The emulated PC a program runs on, put together from the settings: the display with its
-// clock, the console, the port bus, the DOS drives. While it lives, it is the machine that the
-// programs' DOS-shaped calls reach.
+// clock, the console, the port bus, the printer, the DOS drives. While it lives, it is the
+// machine that the programs' DOS-shaped calls reach.
 class Machine {
   public:
     struct Options {
@@ -33,6 +34,7 @@ class Machine {
     Display& display() { return *display_; }
     Console& console() { return *console_; }
     PortBus& ports() { return ports_; }
+    Printer& printer() { return printer_; }
     Drives& drives() { return *drives_; }
 
     // Runs a program's body: its return value, or the status it ended with through dos_exit.
@@ -48,9 +50,11 @@ class Machine {
     std::unique_ptr<Display> display_;
     std::unique_ptr<Console> console_;
     PortBus ports_;
+    Printer printer_;
     std::unique_ptr<Drives> drives_;
     std::optional<Active<Console>> console_scope_;
     std::optional<Active<PortBus>> ports_scope_;
+    std::optional<Active<PrinterPort>> printer_scope_;
     std::optional<Active<Drives>> drives_scope_;
     bool finished_ = false;
 };
