@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
+#include "install/comp_files.h"
+#include "install/disk_tables.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "tests/install/install_fixture.h"
+#include "tools/lzenc/lzenc.h"
 
 namespace install {
 namespace {
@@ -109,6 +115,45 @@ TEST(DirectoryDialog, ARejectedPathBringsTheEditorBackWhereItFailed) {
     EXPECT_TRUE(after_drive.shows("Drive letter must be C or greater"));
     EXPECT_EQ(after_drive.x, 20);
     EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
+}
+
+// Every disk in tree/a: the packed files as generic containers of their name.
+void make_product(InstallRun& run) {
+    std::set<std::string> packed;
+    for (const char* name : compfiles) packed.insert(*zeph::dos_names::canonical(name));
+    for (int disk = 0; disk < 7; ++disk)
+        for (int i = 0; i < diskcount[disk]; ++i) {
+            std::string name = *zeph::dos_names::canonical(disks[disk][i]);
+            std::string content = name;
+            if (packed.count(name)) {
+                auto c = zeph::lzenc::make_container(zeph::lzenc::Form::MIKT,
+                                                     zeph::lzenc::Bytes(name.begin(), name.end()));
+                content.assign(c.begin(), c.end());
+            }
+            run.tree.file("a/" + name, content);
+        }
+}
+
+TEST(Flow, AFileMissingWhenItsTurnToUnpackComesMeansNoSwapFile) {
+    InstallRun run("Enter Enter Enter x");
+    make_product(run);
+    int status = run([&] {
+        // The file goes once the copy is done, as if removed behind the installer's back.
+        run.drives().set_fault_hook([&](int, zeph::Drives::Access) {
+            if (run.row(11, 21, 40) == "Uncompressing files,")
+                std::filesystem::remove(run.tree / "c/ZEPH/GALAXY.DAT");
+            return 0;
+        });
+        return install_main("A:\\INSTALL.EXE");
+    });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 5u);
+    EXPECT_TRUE(shots[3].shows("File is missing: GALAXY.DAT.  Press any key..."));
+    EXPECT_EQ(shots[4].text(12), "Installation of Zeph not complete.");
+    EXPECT_EQ(run.tree.read("c/ZEPH/ZEPH.EXE"), "ZEPH.EXE");  // the others unpacked
+    EXPECT_EQ(run.tree.read("c/ZEPH/TEXTS.DAT"), "TEXTS.DAT");
+    EXPECT_FALSE(std::filesystem::exists(run.tree / "c/ZEPH/SWAP.DAT"));
 }
 
 }  // namespace
