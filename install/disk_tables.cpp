@@ -2,9 +2,13 @@
 
 #include <iterator>
 
-// The product's seven disks, each list in copy order. The first name of disk 1 is the
-// installer itself, its second the disk's marker; the markers of disks 2-7 are their first
-// names.
+// Zeph, a game of trade and exploration among the stars, on its seven disks: the programs and
+// overlays, sound drivers, fonts and palettes, pictures (.PIC) and actors (.ACT), sector maps,
+// sounds, music, dialogues, tables and scenes, demo recordings and starting saves, and the
+// documentation with its viewer MIRAVEL.EXE and the manual MIRAVEL.LEF.
+//
+// Each list is in copy order. The first name of disk 1 is the installer itself, its second the
+// disk's marker; the markers of disks 2-7 are their first names.
 namespace install {
 
 const char* const disk_1[2] = {
