@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "install/disk_tables.h"
@@ -127,6 +128,10 @@ struct FailureCase {
     const char* message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CopyFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CopyFailureTest, ShowsOneMessageWaitsForAKeyAndEndsThePhase) {
@@ -147,12 +152,24 @@ TEST_P(CopyFailureTest, ShowsOneMessageWaitsForAKeyAndEndsThePhase) {
     ASSERT_EQ(shots.size(), 3u);  // the prompt, the message's key, the end
     EXPECT_NE(shots[1].text(22).find(GetParam().message), std::string::npos) << shots[1].text(22);
     EXPECT_FALSE(fs::exists(run.tree / "c/ZEPH/ZEPH.EXE"));  // no partial file stays
+    if (std::string(GetParam().name) == "ReadFails") {
+        EXPECT_FALSE(fs::exists(run.tree / "c/ZEPH/INSTALL.EXE"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CopyFailureTest,
     ::testing::Values(
         FailureCase{"SourceMissing", [](InstallRun& r) { fs::remove(r.tree / "a/INSTALL.EXE"); },
+                    "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},
+        FailureCase{"ReadFails",
+                    [](InstallRun& r) {
+                        // The floppy fails once the copy of its first file has begun.
+                        r.drives().set_fault_hook([&r](int drive, zeph::Drives::Access) {
+                            return drive == 0 && fs::exists(r.tree / "c/ZEPH/INSTALL.EXE") ? EINVAL
+                                                                                           : 0;
+                        });
+                    },
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},
         FailureCase{"DestinationNotCreated",
                     [](InstallRun& r) { r.tree.dir("c/ZEPH/INSTALL.EXE"); },

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,10 @@ struct SwapCase {
     std::int32_t size;
     std::uintmax_t old_size;  // 0: none before
 };
+
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.size << " bytes over " << c.old_size;
+}
 
 class DoSwapTest : public ::testing::TestWithParam<SwapCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,10 @@ struct PresetCase {
     int curdisk;
     char letter;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    *os << '"' << c.progpath << "\" from drive " << c.curdisk;
+}
 
 class PresetTest : public ::testing::TestWithParam<PresetCase> {};
 

@@ -68,7 +68,8 @@ struct Install {
     // an optional file-size limit in 512-byte blocks.
     void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
              const std::string& more_env = "", fs::path program = bin_dir() / "install") {
-        std::string cmd = "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
+        std::string cmd =
+            "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
         if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
         cmd += more_env;
         cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/install/install_fixture.h"
@@ -19,6 +20,10 @@ struct EditCase {
     std::string result;
     int cursor;  // field position before the ending key
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.start << " @" << c.pos << ": " << c.keys;
+}
 
 class EditlineTest : public ::testing::TestWithParam<EditCase> {};
 

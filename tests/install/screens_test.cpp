@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "console/conio.h"
@@ -18,6 +19,10 @@ struct KeyCase {
     const char* script;
     int key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.script;
+}
 
 class GetkeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -104,6 +109,10 @@ struct BoxCase {
     int left, right;  // the frame's columns
     std::string shown;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.message;
+}
 
 class ErrorBoxTest : public ::testing::TestWithParam<BoxCase> {};
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "install/error_box.h"
@@ -23,6 +24,10 @@ struct CheckCase {
     const char* message;  // "" for none
     const char* after;    // the path afterwards
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 class CheckdirTest : public ::testing::TestWithParam<CheckCase> {};
 
