@@ -12,6 +12,7 @@
 #include "install/line_editor.h"
 #include "install/screens.h"
 #include "install/state.h"
+#include "install/swap_file.h"
 #include "install/target_path.h"
 #include "platform/dos/dos.h"
 
