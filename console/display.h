@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/key.h"
 #include "console/screen_model.h"
@@ -41,6 +42,8 @@ class Display {
     virtual void bell() {}
     virtual void sound(unsigned /*hz*/) {}
     virtual void nosound() {}
+    // The name of the disk in a changer drive, for the terminal's title line (if it has one).
+    virtual void set_title(const std::string& /*title*/) {}
 
     // The program ends; full_screen tells whether it ever left the plain-line phase.
     virtual void finish(const ScreenModel& screen, bool full_screen) = 0;

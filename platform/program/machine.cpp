@@ -1,10 +1,14 @@
 #include "platform/program/machine.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
+#include "console/terminal/terminal_display.h"
 #include "platform/core/program_exit.h"
 
 namespace zeph {
@@ -27,14 +31,33 @@ std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
     return std::make_unique<HeadlessDisplay>(std::move(o));
 }
 
+std::string env_or_empty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 }  // namespace
+
+std::unique_ptr<Display> make_terminal(std::function<void()> disk_change) {
+    TerminalDisplay::Options o;
+    o.in_fd = STDIN_FILENO;
+    o.out_fd = STDOUT_FILENO;
+    o.colorterm = env_or_empty("COLORTERM");
+    o.term = env_or_empty("TERM");
+    o.disk_change = std::move(disk_change);
+    return std::make_unique<TerminalDisplay>(std::move(o));
+}
 
 Machine::Machine(const Settings& settings, Options options)
     : settings_(settings), printer_(settings.lpt1) {
     auto disk_change = [this] {
         if (disk_change_) disk_change_();
     };
-    display_ = make_headless(settings_, options.out, disk_change);
+    if (settings_.display == Settings::Display::terminal) {
+        display_ = make_terminal(disk_change);
+    } else {
+        display_ = make_headless(settings_, options.out, disk_change);
+    }
     console_ = std::make_unique<Console>(*display_);
     console_scope_.emplace(*console_);
     ports_scope_.emplace(ports_);

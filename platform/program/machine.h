@@ -25,7 +25,8 @@ class Machine {
         std::FILE* out = stdout;  // the headless display's plain lines and final rows
     };
     // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
-    // script that is not understood, a snapshot file that cannot be opened).
+    // script that is not understood, a snapshot file that cannot be opened, the terminal
+    // display without a terminal).
     explicit Machine(const Settings& settings, Options options);
     explicit Machine(const Settings& settings) : Machine(settings, Options{}) {}
     ~Machine();
@@ -58,6 +59,10 @@ class Machine {
     std::optional<Active<Drives>> drives_scope_;
     bool finished_ = false;
 };
+
+// The terminal display on standard input and output, colours as COLORTERM and TERM tell.
+// Throws std::runtime_error with a one-line message when they are not both terminals.
+std::unique_ptr<Display> make_terminal(std::function<void()> disk_change);
 
 // The program's parameters as DOS gives them: blank-separated words after the program name.
 struct ProgramArgs {

@@ -1,0 +1,87 @@
+#include "console/terminal/colours.h"
+
+#include <array>
+
+namespace zeph {
+namespace {
+
+constexpr std::array<Rgb, 16> kPc = {{{0x00, 0x00, 0x00},
+                                      {0x00, 0x00, 0xAA},
+                                      {0x00, 0xAA, 0x00},
+                                      {0x00, 0xAA, 0xAA},
+                                      {0xAA, 0x00, 0x00},
+                                      {0xAA, 0x00, 0xAA},
+                                      {0xAA, 0x55, 0x00},
+                                      {0xAA, 0xAA, 0xAA},
+                                      {0x55, 0x55, 0x55},
+                                      {0x55, 0x55, 0xFF},
+                                      {0x55, 0xFF, 0x55},
+                                      {0x55, 0xFF, 0xFF},
+                                      {0xFF, 0x55, 0x55},
+                                      {0xFF, 0x55, 0xFF},
+                                      {0xFF, 0xFF, 0x55},
+                                      {0xFF, 0xFF, 0xFF}}};
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+Rgb palette_256(int i) {
+    if (i >= 232) {
+        auto v = static_cast<std::uint8_t>(8 + 10 * (i - 232));
+        return {v, v, v};
+    }
+    i -= 16;
+    return {static_cast<std::uint8_t>(kCubeLevels[i / 36]),
+            static_cast<std::uint8_t>(kCubeLevels[i / 6 % 6]),
+            static_cast<std::uint8_t>(kCubeLevels[i % 6])};
+}
+
+int distance(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
+    if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::truecolour;
+    if (term.find("256color") != std::string_view::npos) return ColourDepth::palette256;
+    return ColourDepth::ansi16;
+}
+
+Rgb pc_rgb(int colour) {
+    return kPc[colour & 15];
+}
+
+int nearest_256(Rgb c) {
+    int best = 16;
+    for (int i = 16; i < 256; ++i)
+        if (distance(palette_256(i), c) < distance(palette_256(best), c)) best = i;
+    return best;
+}
+
+int ansi_of_pc(int colour) {
+    static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kAnsi[colour & 7];
+}
+
+void append_colour(std::string& out, int colour, bool background, ColourDepth depth) {
+    switch (depth) {
+        case ColourDepth::truecolour: {
+            Rgb c = pc_rgb(colour);
+            out += background ? "48;2;" : "38;2;";
+            out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
+            break;
+        }
+        case ColourDepth::palette256:
+            out += background ? "48;5;" : "38;5;";
+            out += std::to_string(nearest_256(pc_rgb(colour)));
+            break;
+        case ColourDepth::ansi16: {
+            int base = (colour & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
+            out += std::to_string(base + ansi_of_pc(colour));
+            break;
+        }
+    }
+}
+
+}  // namespace zeph

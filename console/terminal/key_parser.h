@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace zeph {
+
+// What the keyboard of a terminal gives: a PC key, or the host's disk-change key (Ctrl-F4),
+// which the program never sees.
+struct TerminalInput {
+    Key key;
+    bool disk_change = false;
+};
+
+// Turns the bytes a terminal sends for its keys (xterm, VT220, rxvt, the Linux console, tmux)
+// into PC keys. A sequence may arrive split over several reads; an Esc with nothing after it
+// for kEscTimeoutUs is the Esc key.
+class KeyParser {
+  public:
+    static constexpr std::uint64_t kEscTimeoutUs = 30'000;
+
+    void feed(std::string_view bytes, std::uint64_t now_us);
+    // The next complete input, if any. A prefix left waiting longer than the timeout is taken
+    // as typed keys.
+    std::optional<TerminalInput> next(std::uint64_t now_us);
+    // When a waiting prefix will be given up, if one waits.
+    std::optional<std::uint64_t> deadline() const;
+    void clear() { buf_.clear(); }
+
+  private:
+    enum class Scan { complete, partial, invalid };
+    // Tries the sequence at the start of buf_: its length and result, or why not.
+    Scan scan_escape(std::size_t& length, std::optional<TerminalInput>& out) const;
+    Scan scan_utf8(std::size_t& length, std::optional<TerminalInput>& out) const;
+
+    std::string buf_;
+    std::uint64_t last_feed_us_ = 0;
+};
+
+// The PC key for a single byte typed on its own.
+Key key_for_byte(std::uint8_t byte);
+
+}  // namespace zeph

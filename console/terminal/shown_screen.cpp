@@ -1,0 +1,78 @@
+#include "console/terminal/shown_screen.h"
+
+#include <algorithm>
+
+namespace zeph {
+namespace {
+
+constexpr int kCols = ScreenModel::kColumns;
+// Unchanged cells between two changes are sent again when that is shorter than a cursor move.
+constexpr int kMaxGap = 4;
+
+}  // namespace
+
+void ShownScreen::invalidate() {
+    cells_.fill(Cell{});
+}
+
+void ShownScreen::replay(int top, int bottom, bool down, int count, EscapeWriter& w) {
+    count = std::min(count, bottom - top + 1);
+    w.hide_cursor();
+    w.scroll(top, bottom, down, count);
+    const int moved = bottom - top + 1 - count;
+    auto row_begin = [&](int row) { return cells_.begin() + (row - 1) * kCols; };
+    if (down) {
+        std::move_backward(row_begin(top), row_begin(top + moved), row_begin(bottom + 1));
+        std::fill(row_begin(top), row_begin(top + count), Cell{});
+    } else {
+        std::move(row_begin(top + count), row_begin(bottom + 1), row_begin(top));
+        std::fill(row_begin(top + moved), row_begin(bottom + 1), Cell{});
+    }
+}
+
+void ShownScreen::draw_row(const ScreenModel& screen, int row, EscapeWriter& w) {
+    auto wanted = [&](int col) {
+        return Cell{screen.char_at(col, row), screen.attr_at(col, row), true};
+    };
+    int col = 1;
+    while (col <= kCols) {
+        if (at(col, row) == wanted(col)) {
+            ++col;
+            continue;
+        }
+        // A run of changes, taking in short gaps of unchanged cells.
+        int end = col;
+        for (int c = col + 1; c <= kCols && c - end <= kMaxGap + 1; ++c)
+            if (!(at(c, row) == wanted(c))) end = c;
+        w.hide_cursor();  // no cursor flickering over the cells being drawn
+        w.move_to(col, row);
+        for (int c = col; c <= end; ++c) {
+            Cell cell = wanted(c);
+            w.attribute(cell.attr);
+            w.glyph(cell.ch);
+            at(c, row) = cell;
+        }
+        col = end + 1;
+    }
+}
+
+void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
+                         EscapeWriter& w) {
+    for (std::size_t i = 0; i < scrolls.size();) {
+        const auto& s = scrolls[i];
+        std::size_t j = i + 1;
+        while (j < scrolls.size() && scrolls[j].down == s.down &&
+               scrolls[j].area.top == s.area.top && scrolls[j].area.bottom == s.area.bottom &&
+               scrolls[j].area.left == s.area.left && scrolls[j].area.right == s.area.right)
+            ++j;
+        // Only whole-width blocks: the terminal's region spans every column.
+        if (s.area.left == 1 && s.area.right == kCols && s.area.top < s.area.bottom) {
+            replay(s.area.top, s.area.bottom, s.down, static_cast<int>(j - i), w);
+        }
+        i = j;
+    }
+    for (int row = 1; row <= ScreenModel::kRows; ++row) draw_row(screen, row, w);
+    w.cursor(screen.cursor_column(), screen.cursor_row(), screen.cursor_shape());
+}
+
+}  // namespace zeph

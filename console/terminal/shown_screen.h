@@ -1,0 +1,36 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "console/terminal/escape_writer.h"
+
+namespace zeph {
+
+// What the terminal shows of the 80x25 screen, so that an update sends only the cells that
+// changed. Scrolls of whole-width windows are replayed with the terminal's own scrolling.
+class ShownScreen {
+  public:
+    ShownScreen() { invalidate(); }
+
+    // Nothing on the terminal is known (a cleared screen, a resize): the next update draws all.
+    void invalidate();
+    // Appends to w what brings the terminal from what it shows to screen.
+    void update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
+                EscapeWriter& w);
+
+  private:
+    struct Cell {
+        std::uint8_t ch = 0, attr = 0;
+        bool known = false;
+        bool operator==(const Cell&) const = default;
+    };
+    Cell& at(int col, int row) { return cells_[(row - 1) * ScreenModel::kColumns + col - 1]; }
+    void replay(int top, int bottom, bool down, int count, EscapeWriter& w);
+    void draw_row(const ScreenModel& screen, int row, EscapeWriter& w);
+
+    std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;
+};
+
+}  // namespace zeph

@@ -1,0 +1,215 @@
+#include "console/terminal/terminal_display.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/headless/snapshot.h"
+#include "platform/core/program_exit.h"
+
+namespace zeph {
+namespace {
+
+constexpr std::size_t kPlainBuffer = 4096;
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(Options options)
+    : options_(std::move(options)),
+      session_(options_.in_fd, options_.out_fd),
+      writer_(colour_depth(options_.colorterm, options_.term)),
+      size_(window_size(options_.out_fd)) {}
+
+TerminalDisplay::~TerminalDisplay() = default;
+
+void TerminalDisplay::send(const std::string& bytes) {
+    if (!bytes.empty()) write_all(options_.out_fd, bytes);
+}
+
+void TerminalDisplay::flush_plain() {
+    if (!full_screen_) send(writer_.take());
+}
+
+void TerminalDisplay::plain_write(std::uint8_t ch, std::uint8_t attr) {
+    writer_.plain_byte(ch, attr);
+    // Line by line, like a command's output.
+    if (ch == 10 || writer_.bytes().size() >= kPlainBuffer) flush_plain();
+}
+
+void TerminalDisplay::enter_full_screen() {
+    flush_plain();
+    session_.enter_full_screen();
+    full_screen_ = true;
+    redraw_due_ = true;
+}
+
+void TerminalDisplay::handle_signals() {
+    auto events = signals_.take_events();
+    if (!events.resized && !events.resumed) return;
+    size_ = window_size(options_.out_fd);
+    if (events.resized) session_.resave_main_screen();
+    if (full_screen_) redraw_due_ = true;
+}
+
+void TerminalDisplay::redraw(const ScreenModel& screen) {
+    writer_.forget();
+    writer_.clear_screen();
+    shown_.invalidate();
+    if (usable()) {
+        shown_.update(screen, {}, writer_);
+        notice_shown_ = false;
+    } else {
+        writer_.raw(enlarge_notice(*size_));
+        writer_.hide_cursor();
+        notice_shown_ = true;
+    }
+    send(writer_.take());
+    redraw_due_ = false;
+    presented_generation_ = screen.generation();
+    presented_shape_ = screen.cursor_shape();
+}
+
+void TerminalDisplay::present(ScreenModel& screen) {
+    handle_signals();
+    auto scrolls = screen.take_scrolls();
+    if (redraw_due_ || (!usable() && !notice_shown_)) {
+        redraw(screen);
+    } else if (usable() && (screen.generation() != presented_generation_ ||
+                            screen.cursor_shape() != presented_shape_)) {
+        shown_.update(screen, scrolls, writer_);
+        send(writer_.take());  // one write for the whole update
+        presented_generation_ = screen.generation();
+        presented_shape_ = screen.cursor_shape();
+    }
+}
+
+void TerminalDisplay::pump(long long timeout_us) {
+    if (auto d = parser_.deadline()) {
+        long long until = static_cast<long long>(*d) - static_cast<long long>(clock_.now_us());
+        if (until < 0) until = 0;
+        if (timeout_us < 0 || until < timeout_us) timeout_us = until;
+    }
+    pollfd fds[2] = {{signals_.wake_fd(), POLLIN, 0}, {options_.in_fd, POLLIN, 0}};
+    const int count = input_closed_ ? 1 : 2;
+    const int timeout_ms = timeout_us < 0 ? -1 : static_cast<int>((timeout_us + 999) / 1000);
+    int ready = ::poll(fds, count, timeout_ms);
+    if (ready > 0 && (fds[0].revents & POLLIN)) handle_signals();
+    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char buf[4096];
+        ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
+        if (n > 0) {
+            parser_.feed(std::string_view(buf, static_cast<std::size_t>(n)), clock_.now_us());
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            input_closed_ = true;
+        }
+    }
+    while (auto in = parser_.next(clock_.now_us())) {
+        if (in->disk_change) {
+            if (options_.disk_change) options_.disk_change();
+        } else {
+            keys_.push_back(in->key);
+        }
+    }
+}
+
+bool TerminalDisplay::find_break(bool take) {
+    for (auto it = keys_.begin(); it != keys_.end(); ++it) {
+        if (!it->ctrl_break) continue;
+        if (take) keys_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::optional<Key> TerminalDisplay::peek_key() {
+    flush_plain();
+    pump(0);
+    if (usable() && !keys_.empty()) return keys_.front();
+    return std::nullopt;
+}
+
+bool TerminalDisplay::break_waiting() {
+    flush_plain();
+    pump(0);
+    return find_break(false);
+}
+
+bool TerminalDisplay::wait_break_until(std::uint64_t deadline_us) {
+    flush_plain();
+    while (true) {
+        if (find_break(false)) return true;
+        const std::uint64_t now = clock_.now_us();
+        if (now >= deadline_us || input_closed_) break;
+        pump(static_cast<long long>(deadline_us - now));
+    }
+    clock_.sleep_until_us(deadline_us);
+    return false;
+}
+
+Key TerminalDisplay::take_key(const ScreenModel& screen) {
+    flush_plain();
+    while (true) {
+        if (full_screen_ && (redraw_due_ || (!usable() && !notice_shown_))) redraw(screen);
+        // While the terminal is too small the program waits; only Ctrl-Break gets through.
+        if (usable() && !keys_.empty()) {
+            Key k = keys_.front();
+            keys_.pop_front();
+            return k;
+        }
+        if (!usable() && find_break(true)) return ctrl_break_key();
+        if (input_closed_) {
+            std::fputs("terminal: input closed\r\n", stderr);
+            dos_exit(3);
+        }
+        pump(-1);
+    }
+}
+
+void TerminalDisplay::flush_keys() {
+    pump(0);
+    keys_.clear();
+}
+
+void TerminalDisplay::bell() {
+    flush_plain();
+    send("\a");
+}
+
+void TerminalDisplay::sound(unsigned) {
+    // No audio output yet: each tone rings the bell once.
+    if (!tone_on_) bell();
+    tone_on_ = true;
+}
+
+void TerminalDisplay::nosound() {
+    tone_on_ = false;
+}
+
+void TerminalDisplay::set_title(const std::string& title) {
+    std::string clean;
+    for (char c : title)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) clean += c;
+    flush_plain();
+    session_.title_set();
+    send("\x1b]2;" + clean + "\a");
+}
+
+void TerminalDisplay::finish(const ScreenModel& screen, bool full_screen) {
+    flush_plain();
+    if (full_screen && full_screen_) {
+        session_.leave_full_screen();
+        full_screen_ = false;
+        // The final screen's text stays in the shell, as it did on the PC.
+        std::string rows;
+        for (char c : final_rows(screen)) {
+            if (c == '\n') rows += '\r';
+            rows += c;
+        }
+        send(rows);
+    }
+    session_.restore();
+}
+
+}  // namespace zeph

@@ -1,0 +1,81 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/display.h"
+#include "console/terminal/escape_writer.h"
+#include "console/terminal/key_parser.h"
+#include "console/terminal/shown_screen.h"
+#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminal_signals.h"
+#include "console/terminal/window_size.h"
+
+namespace zeph {
+
+// The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
+// what changed, in one write per update), keys parsed from what the terminal sends, the real
+// clock. The 80x25 screen sits at the top-left of a larger terminal.
+class TerminalDisplay final : public Display {
+  public:
+    struct Options {
+        int in_fd = 0;
+        int out_fd = 1;
+        std::string colorterm;              // $COLORTERM
+        std::string term;                   // $TERM
+        std::function<void()> disk_change;  // the host's Ctrl-F4
+    };
+    // Throws std::runtime_error when in_fd or out_fd is not a terminal.
+    explicit TerminalDisplay(Options options);
+    ~TerminalDisplay() override;
+
+    Clock& clock() override { return clock_; }
+    void present(ScreenModel& screen) override;
+    void plain_write(std::uint8_t ch, std::uint8_t attr) override;
+    void enter_full_screen() override;
+    std::optional<Key> peek_key() override;
+    bool break_waiting() override;
+    bool wait_break_until(std::uint64_t deadline_us) override;
+    Key take_key(const ScreenModel& screen) override;
+    void flush_keys() override;
+    void bell() override;
+    void sound(unsigned hz) override;
+    void nosound() override;
+    void set_title(const std::string& title) override;
+    void finish(const ScreenModel& screen, bool full_screen) override;
+
+  private:
+    // Reads what the terminal and the signals have, waiting up to timeout_us (-1: no limit)
+    // for something to arrive.
+    void pump(long long timeout_us);
+    void handle_signals();
+    // Shows the screen, or the notice while the terminal is too small.
+    void redraw(const ScreenModel& screen);
+    void flush_plain();
+    void send(const std::string& bytes);
+    // The plain-line phase flows at any size; the full screen needs 80x25.
+    bool usable() const { return !full_screen_ || !size_ || fits_screen(*size_); }
+    // A Ctrl-Break waits: taken out of the queue when take is set.
+    bool find_break(bool take);
+
+    Options options_;
+    RealClock clock_;
+    TerminalSession session_;
+    TerminalSignals signals_;
+    KeyParser parser_;
+    EscapeWriter writer_;
+    ShownScreen shown_;
+    std::deque<Key> keys_;
+    std::optional<CellSize> size_;
+    bool full_screen_ = false;
+    bool redraw_due_ = false;
+    bool notice_shown_ = false;
+    bool input_closed_ = false;
+    bool tone_on_ = false;
+    std::uint64_t presented_generation_ = ~std::uint64_t{0};
+    int presented_shape_ = -1;
+};
+
+}  // namespace zeph

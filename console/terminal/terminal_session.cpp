@@ -1,0 +1,163 @@
+#include "console/terminal/terminal_session.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace zeph {
+namespace {
+
+// Signal handlers can reach only what lies in static storage: the one live session's state.
+struct Live {
+    int in_fd = -1, out_fd = -1;
+    termios saved{}, raw{};
+    volatile std::sig_atomic_t active = 0;  // a session is open
+    volatile std::sig_atomic_t raw_on = 0;  // raw mode is applied now
+    volatile std::sig_atomic_t full_screen = 0;
+    volatile std::sig_atomic_t title = 0;
+};
+Live live;
+
+constexpr std::string_view kEnterFull = "\x1b[?1049h\x1b[?7l";
+// Colours, scroll region, autowrap, cursor shape and visibility, then the main screen.
+constexpr std::string_view kLeaveFull = "\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kLeavePlain = "\x1b[0m";
+constexpr std::string_view kTitleBack = "\x1b[23;0t";
+
+// async-signal-safe: write and poll only.
+bool write_raw(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EAGAIN) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+        } else if (!(w < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void put(std::string_view s) {
+    write_raw(live.out_fd, s.data(), s.size());
+}
+
+void restore_live() {
+    if (!live.active || !live.raw_on) return;
+    put(live.full_screen ? kLeaveFull : kLeavePlain);
+    if (live.title) put(kTitleBack);
+    ::tcsetattr(live.in_fd, TCSANOW, &live.saved);
+    live.raw_on = 0;
+}
+
+void at_exit_restore() {
+    int saved_errno = errno;
+    restore_live();
+    errno = saved_errno;
+}
+
+}  // namespace
+
+bool write_all(int fd, std::string_view bytes) {
+    return write_raw(fd, bytes.data(), bytes.size());
+}
+
+void restore_terminal_from_signal() {
+    int saved_errno = errno;
+    restore_live();
+    errno = saved_errno;
+}
+
+void resume_terminal_from_signal() {
+    int saved_errno = errno;
+    if (live.active) {
+        if (!live.raw_on) {
+            // The shell may have changed the settings while we were stopped: take them again.
+            ::tcgetattr(live.in_fd, &live.saved);
+            if (live.full_screen) put(kEnterFull);
+        }
+        // Also after a stop we could not see (SIGSTOP), in case the shell took raw mode away.
+        ::tcsetattr(live.in_fd, TCSANOW, &live.raw);
+        live.raw_on = 1;
+    }
+    errno = saved_errno;
+}
+
+TerminalSession::TerminalSession(int in_fd, int out_fd) {
+    if (live.active) throw std::runtime_error("terminal: a session is already open");
+    termios saved{};
+    if (!::isatty(in_fd) || !::isatty(out_fd) || ::tcgetattr(in_fd, &saved) != 0)
+        throw std::runtime_error(
+            "ZEPH_DISPLAY=terminal: standard input and output must be a terminal");
+    termios raw = saved;
+    // Keys as they are typed, Ctrl-C and Ctrl-S among them; output bytes as they are sent.
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    live.in_fd = in_fd;
+    live.out_fd = out_fd;
+    live.saved = saved;
+    live.raw = raw;
+    live.full_screen = 0;
+    live.title = 0;
+    if (::tcsetattr(in_fd, TCSADRAIN, &raw) != 0)
+        throw std::runtime_error(std::string("terminal: cannot enter raw mode: ") +
+                                 std::strerror(errno));
+    live.raw_on = 1;
+    live.active = 1;
+    static bool registered = false;
+    if (!registered) registered = std::atexit(at_exit_restore) == 0;
+}
+
+TerminalSession::~TerminalSession() {
+    restore();
+    live.active = 0;
+}
+
+void TerminalSession::enter_full_screen() {
+    if (live.full_screen) return;
+    put(kEnterFull);
+    live.full_screen = 1;
+}
+
+void TerminalSession::leave_full_screen() {
+    if (!live.full_screen) return;
+    put(kLeaveFull);
+    live.full_screen = 0;
+}
+
+void TerminalSession::resave_main_screen() {
+    if (live.full_screen) put("\x1b[?1049l\x1b[?1049h");
+}
+
+bool TerminalSession::full_screen() const {
+    return live.full_screen;
+}
+
+void TerminalSession::title_set() {
+    if (live.title) return;
+    put("\x1b[22;0t");  // keeps the terminal's own title on its stack
+    live.title = 1;
+}
+
+void TerminalSession::restore() {
+    if (!live.active) return;
+    ::tcdrain(live.out_fd);
+    restore_live();
+    live.full_screen = 0;
+}
+
+}  // namespace zeph

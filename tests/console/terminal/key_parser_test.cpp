@@ -1,0 +1,130 @@
+#include "console/terminal/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+constexpr std::uint64_t kLater = 1'000'000;
+
+std::string describe(const TerminalInput& in) {
+    if (in.disk_change) return "disk change";
+    if (in.key.ctrl_break) return "break";
+    return std::to_string(in.key.ascii) + "/" + std::to_string(in.key.scan);
+}
+
+// Everything the bytes give, once the Esc timeout has passed.
+std::vector<std::string> parse_all(const std::string& bytes) {
+    KeyParser p;
+    p.feed(bytes, 0);
+    std::vector<std::string> out;
+    while (auto in = p.next(0)) out.push_back(describe(*in));
+    while (auto in = p.next(kLater)) out.push_back(describe(*in));
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+};
+
+class KeyTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyTable, GivesThePcKeys) {
+    EXPECT_EQ(parse_all(GetParam().bytes), GetParam().keys) << GetParam().name;
+}
+
+const Case kCases[] = {
+    {"Enter", "\r", {"13/28"}},
+    {"Esc alone", "\x1b", {"27/1"}},
+    {"Backspace DEL", "\x7f", {"8/14"}},
+    {"Backspace BS", "\x08", {"8/14"}},
+    {"Tab", "\t", {"9/15"}},
+    {"Space", " ", {"32/57"}},
+    {"letter", "a", {"97/0"}},
+    {"Ctrl-C", "\x03", {"break"}},
+    {"xterm Up", "\x1b[A", {"0/72"}},
+    {"application Down", "\x1bOB", {"0/80"}},
+    {"Right Left", "\x1b[C\x1b[D", {"0/77", "0/75"}},
+    {"Home CSI H", "\x1b[H", {"0/71"}},
+    {"End CSI F", "\x1b[F", {"0/79"}},
+    {"Home 1~", "\x1b[1~", {"0/71"}},
+    {"End 4~", "\x1b[4~", {"0/79"}},
+    {"rxvt Home 7~", "\x1b[7~", {"0/71"}},
+    {"rxvt End 8~", "\x1b[8~", {"0/79"}},
+    {"Home SS3", "\x1bOH", {"0/71"}},
+    {"End SS3", "\x1bOF", {"0/79"}},
+    {"PgUp PgDn", "\x1b[5~\x1b[6~", {"0/73", "0/81"}},
+    {"Ins Del", "\x1b[2~\x1b[3~", {"0/82", "0/83"}},
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {"0/59", "0/60", "0/61", "0/62"}},
+    {"F1 VT220", "\x1b[11~", {"0/59"}},
+    {"F5 F6 F10", "\x1b[15~\x1b[17~\x1b[21~", {"0/63", "0/64", "0/68"}},
+    {"F11 F12", "\x1b[23~\x1b[24~", {"0/133", "0/134"}},
+    {"Linux console F1 F5", "\x1b[[A\x1b[[E", {"0/59", "0/63"}},
+    {"Ctrl-Left", "\x1b[1;5D", {"0/115"}},
+    {"Shift-Up is Up", "\x1b[1;2A", {"0/72"}},
+    {"Shift-F5", "\x1b[15;2~", {"0/88"}},
+    {"rxvt Ctrl-PgDn", "\x1b[6^", {"0/118"}},
+    {"Ctrl-F4 xterm", "\x1b[1;5S", {"disk change"}},
+    {"Ctrl-F4 VT220", "\x1b[14;5~", {"disk change"}},
+    {"Ctrl-F4 rxvt", "\x1b[14^", {"disk change"}},
+    {"Alt-x", "\x1bx", {"0/45"}},
+    {"Esc then Esc sequence", "\x1b\x1b[A", {"27/1", "0/72"}},
+    {"Esc then digit",
+     "\x1b"
+     "5",
+     {"27/1", "53/0"}},
+    {"unknown sequence dropped", "\x1b[200~a", {"97/0"}},
+    {"keypad Enter", "\x1bOM", {"13/28"}},
+    {"UTF-8 e acute", "\xc3\xa9", {"130/0"}},
+    {"UTF-8 light shade", "\xe2\x96\x91", {"176/0"}},
+    {"UTF-8 without a glyph",
+     "\xe2\x82\xac"
+     "b",
+     {"98/0"}},
+    {"broken UTF-8",
+     "\xc3"
+     "b",
+     {"98/0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases));
+
+TEST(KeyParser, SequenceSplitOverReadsWithinTheTimeout) {
+    KeyParser p;
+    p.feed("\x1b", 0);
+    EXPECT_FALSE(p.next(10'000));
+    EXPECT_EQ(p.deadline(), KeyParser::kEscTimeoutUs);
+    p.feed("[", 10'000);
+    EXPECT_FALSE(p.next(20'000));
+    p.feed("B", 20'000);
+    auto in = p.next(20'000);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(describe(*in), "0/80");
+    EXPECT_FALSE(p.deadline());
+}
+
+TEST(KeyParser, EscAloneOnceTheTimeoutPasses) {
+    KeyParser p;
+    p.feed("\x1b", 0);
+    EXPECT_FALSE(p.next(KeyParser::kEscTimeoutUs - 1));
+    auto esc = p.next(KeyParser::kEscTimeoutUs);
+    ASSERT_TRUE(esc);
+    EXPECT_EQ(describe(*esc), "27/1");
+    // What comes after the timeout is typed text, not the rest of a sequence.
+    p.feed("[B", 45'000);
+    std::vector<std::string> rest;
+    while (auto in = p.next(45'000)) rest.push_back(describe(*in));
+    EXPECT_EQ(rest, (std::vector<std::string>{"91/0", "66/0"}));
+}
+
+TEST(KeyParser, CutSequenceGivesEscAndTheTypedBytes) {
+    EXPECT_EQ(parse_all("\x1b["), (std::vector<std::string>{"27/1", "91/0"}));
+}
+
+}  // namespace
+}  // namespace zeph

@@ -1,0 +1,187 @@
+#include "console/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace zeph {
+namespace {
+
+// A pseudo-terminal: the display works on the slave side, the test types and reads on the
+// master side as the terminal would.
+class Pty {
+  public:
+    explicit Pty(int cols = 80, int rows = 25) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("pty");
+    }
+    ~Pty() {
+        ::close(master_);
+        ::close(slave_);
+    }
+    int slave() const { return slave_; }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // What the display wrote, until it has been quiet for a moment.
+    std::string output() {
+        std::string out;
+        pollfd p{master_, POLLIN, 0};
+        char buf[4096];
+        while (::poll(&p, 1, 100) > 0) {
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+  private:
+    int master_ = -1, slave_ = -1;
+};
+
+TerminalDisplay::Options on(const Pty& pty) {
+    TerminalDisplay::Options o;
+    o.in_fd = o.out_fd = pty.slave();
+    o.term = "xterm";
+    return o;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalDisplay, RefusesWhatIsNotATerminal) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    TerminalDisplay::Options o;
+    o.in_fd = fds[0];
+    o.out_fd = fds[1];
+    EXPECT_THROW(TerminalDisplay{o}, std::runtime_error);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+    {
+        TerminalDisplay d(on(pty));
+        termios raw{};
+        tcgetattr(pty.slave(), &raw);
+        EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+    }
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(same_settings(before, after));
+}
+
+TEST(TerminalDisplay, KeysFromTheTerminal) {
+    Pty pty;
+    TerminalDisplay d(on(pty));
+    ScreenModel s;
+    pty.type("\x1b[Ax\r");
+    EXPECT_EQ(d.take_key(s).scan, scan::up);
+    EXPECT_EQ(d.take_key(s).ascii, 'x');
+    EXPECT_EQ(d.take_key(s).ascii, 13);
+    pty.type("\x1b");  // a lone Esc comes after the timeout
+    Key esc = d.take_key(s);
+    EXPECT_EQ(esc.ascii, 27);
+    EXPECT_EQ(esc.scan, scan::esc);
+}
+
+TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {
+    Pty pty;
+    int changes = 0;
+    auto o = on(pty);
+    o.disk_change = [&] { ++changes; };
+    TerminalDisplay d(o);
+    ScreenModel s;
+    pty.type("\x1b[1;5Sq");
+    EXPECT_EQ(d.take_key(s).ascii, 'q');
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(TerminalDisplay, CtrlCIsABreakSeenAheadOfOtherKeys) {
+    Pty pty;
+    TerminalDisplay d(on(pty));
+    pty.type("ab\x03");
+    ::usleep(20'000);
+    EXPECT_TRUE(d.break_waiting());
+    d.flush_keys();
+    EXPECT_FALSE(d.peek_key());
+}
+
+TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
+    Pty pty;
+    TerminalDisplay d(on(pty));
+    for (char c : std::string("hi\n")) d.plain_write(static_cast<std::uint8_t>(c), 0x07);
+    d.plain_write('!', 0x0C);
+    d.plain_write(13, 0x0C);
+    d.plain_write(10, 0x0C);
+    EXPECT_EQ(pty.output(), "\x1b[0mhi\r\n\x1b[0;91;40m!\r\x1b[0m\n");
+    d.enter_full_screen();
+    ScreenModel s;
+    for (char c : std::string("Bye")) s.put(static_cast<std::uint8_t>(c));
+    d.present(s);
+    std::string full = pty.output();
+    EXPECT_EQ(full.rfind("\x1b[?1049h\x1b[?7l", 0), 0u);
+    EXPECT_NE(full.find("Bye"), std::string::npos);
+    d.finish(s, true);
+    std::string end = pty.output();
+    auto leave = end.find("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_EQ(end.substr(leave + 8, 5), "Bye\r\n");
+}
+
+TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
+    Pty pty(70, 20);
+    TerminalDisplay d(on(pty));
+    ScreenModel s;
+    pty.type("k");  // plain lines flow at any size, and so do their keys
+    EXPECT_EQ(d.take_key(s).ascii, 'k');
+    d.enter_full_screen();
+    s.putcell(0, 'Z', 0x1F);
+    d.present(s);
+    std::string small = pty.output();
+    EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (now 70x20)"), std::string::npos);
+    EXPECT_EQ(small.find('Z'), std::string::npos);
+    pty.resize(80, 25);
+    ::raise(SIGWINCH);
+    d.present(s);
+    EXPECT_NE(pty.output().find('Z'), std::string::npos);
+    d.finish(s, true);
+}
+
+TEST(TerminalDisplay, TitleAndBell) {
+    Pty pty;
+    TerminalDisplay d(on(pty));
+    d.set_title("DISK 2\x07");
+    d.sound(440);
+    d.sound(880);  // the same tone goes on: one ring
+    d.nosound();
+    EXPECT_EQ(pty.output(), "\x1b[22;0t\x1b]2;DISK 2\a\a");
+}
+
+}  // namespace
+}  // namespace zeph
