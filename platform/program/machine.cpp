@@ -64,7 +64,21 @@ Machine::Machine(const Settings& settings, Options options)
     printer_scope_.emplace(printer_);
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
-    disk_change_ = [this] { drives_->change_disks(); };
+    disk_change_ = [this] {
+        drives_->change_disks();
+        show_disks();
+    };
+    show_disks();
+}
+
+void Machine::show_disks() {
+    std::string title;
+    for (const auto& d : drives_->disks_in_changers()) {
+        if (!title.empty()) title += "  ";
+        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + d.name + " (" +
+                 std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
+    }
+    if (!title.empty()) display_->set_title(title);
 }
 
 Machine::~Machine() {

@@ -46,6 +46,9 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The disks now in the changer drives, on the display's title line.
+    void show_disks();
+
     Settings settings_;
     std::function<void()> disk_change_;
     std::unique_ptr<Display> display_;
