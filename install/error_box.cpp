@@ -1,6 +1,5 @@
 #include "install/error_box.h"
 
-#include <cstring>
 #include <string>
 
 #include "console/conio.h"

@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int32_t SWAPSIZE = 2621440;
 
-// Step 7: returns Enter or Esc, with drive set.
+// The drive dialog: returns Enter or Esc, with drive set.
 int drive_dialog() {
     for (;;) {
         gotoxy(38, 12);
@@ -36,7 +36,7 @@ int drive_dialog() {
     }
 }
 
-// Step 8: returns Enter once the path is accepted, or Esc.
+// The directory dialog: returns Enter once the path is accepted and created, or Esc.
 int directory_dialog() {
     drawscreen2();
     drawbox(18, 61, 11, 13, LIGHTCYAN);
