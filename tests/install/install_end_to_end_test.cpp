@@ -70,6 +70,10 @@ struct Install {
              const std::string& more_env = "", fs::path program = bin_dir() / "install") {
         std::string cmd =
             "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
+        // Only the sanitizers' settings come from outside: no other ZEPH_* setting leaks in.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name))
+                cmd += std::string(" ") + name + "=" + shell_quoted(v);
         if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
         cmd += more_env;
         cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
