@@ -9,29 +9,38 @@ UncompressHost& Host() {
     return Active<UncompressHost>::get();
 }
 
-void Tell(MessageChannel where, const std::string& text, const char* gap) {
+void Tell(MessageChannel where, const Message& message) {
     UncompressHost& host = Host();
     if (!host.getkey) {
-        if (host.show) host.show(where, text);
+        if (host.show) host.show(where, message.text);
         return;
     }
-    std::string full = text + gap + "Press any key...";
+    std::string full = message.text + message.gap + "Press any key...";
     if (where == MessageChannel::standard_output) full = "\n" + full + "\n";
     if (host.show) host.show(where, full);
     host.getkey();
 }
 
-void TellOpenFailed(MessageChannel where, const std::string& name) {
-    Tell(where, "Unable to open file: " + name, "   ");
+Message OpenFailed(const std::string& name) {
+    return {"Unable to open file: " + name, "   "};
 }
-void TellCreateFailed(MessageChannel where, const std::string& name) {
-    Tell(where, "Unable to create file: " + name, "   ");
+Message CreateFailed(const std::string& name) {
+    return {"Unable to create file: " + name, "   "};
 }
-void TellWriteFailed(MessageChannel where, const std::string& name) {
-    Tell(where, "Unable to write file: " + name, "   ");
+Message WriteFailed(const std::string& name) {
+    return {"Unable to write file: " + name, "   "};
 }
-void TellDamaged(MessageChannel where, const std::string& name) {
-    Tell(where, "Damaged data in " + name + ".", " ");
+Message ReplaceFailed(const std::string& name) {
+    return {"Unable to replace file: " + name, "   "};
+}
+Message Unrecognized(const std::string& name) {
+    return {"Unrecognized header in " + name + "."};
+}
+Message Damaged(const std::string& name) {
+    return {"Damaged data in " + name + "."};
+}
+Message BadTable(const std::string& name) {
+    return {"Bad chunk table in " + name + "."};
 }
 
 std::uint32_t GetLE32(const std::uint8_t* p) {

@@ -10,14 +10,22 @@ namespace zeph {
 
 UncompressHost& Host();
 
-// Shows `text` on `where`. When the program waits for keys, the text ends with `gap` and
-// "Press any key..." (on standard output as a line of its own) and one key is read.
-void Tell(MessageChannel where, const std::string& text, const char* gap);
+// A message, and the gap before its "Press any key..." where a key is awaited.
+struct Message {
+    std::string text;
+    const char* gap = " ";
+};
+Message OpenFailed(const std::string& name);
+Message CreateFailed(const std::string& name);
+Message WriteFailed(const std::string& name);
+Message ReplaceFailed(const std::string& name);
+Message Unrecognized(const std::string& name);
+Message Damaged(const std::string& name);
+Message BadTable(const std::string& name);
 
-void TellOpenFailed(MessageChannel where, const std::string& name);
-void TellCreateFailed(MessageChannel where, const std::string& name);
-void TellWriteFailed(MessageChannel where, const std::string& name);
-void TellDamaged(MessageChannel where, const std::string& name);
+// Shows the message on `where`. When the program waits for keys, the text ends with the gap
+// and "Press any key..." (on standard output as a line of its own) and one key is read.
+void Tell(MessageChannel where, const Message& message);
 
 std::uint32_t GetLE32(const std::uint8_t* p);
 void PutLE32(std::uint8_t* p, std::uint32_t v);

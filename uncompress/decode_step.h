@@ -10,8 +10,10 @@ namespace zeph {
 // counts below 0x8000, so no leaf lies deeper than 21 levels: with a position code of at
 // most 14 bits a step fits the 56 bits a refill guarantees.
 inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
-    int n = son[ROOT];
-    unsigned taken = 0;
+    if (!dvalid) RebuildDecodeCache();
+    DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
+    int n = e.n;
+    unsigned taken = e.taken;
     while (n < TREE_SIZE) {
         n = son[n + static_cast<int>((buf << taken) >> 63)];
         ++taken;

@@ -25,6 +25,21 @@ extern std::uint16_t freq[TREE_SIZE + 1];
 extern std::int16_t son[TREE_SIZE];
 extern std::int16_t prnt[TREE_SIZE + N_CHAR];
 
+// A cache of the tree's top levels for decoding: for each value of the next DCACHE_BITS code
+// bits, the walk's state after them (or the leaf reached sooner) and the bits taken. The
+// nodes whose child links it read carry the cache's generation in dmark; an exchange of such
+// a node in Update, or a rebuild, makes the cache stale.
+inline constexpr int DCACHE_BITS = 5;
+struct DecodeEntry {
+    std::int16_t n;      // as in the walk: a child link, TREE_SIZE or more for a leaf
+    std::uint8_t taken;  // bits
+};
+extern DecodeEntry dcache[1 << DCACHE_BITS];
+extern std::uint32_t dmark[TREE_SIZE];
+extern std::uint32_t dgen;
+extern bool dvalid;
+void RebuildDecodeCache();
+
 // Bit input. The accumulator is 64 bits wide: the unread bits sit left-aligned, the next bit
 // is bit 63, and getlen counts the valid ones. Bits are taken in the same order as through a
 // 16-bit accumulator; only the read-ahead is larger.

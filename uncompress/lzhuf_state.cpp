@@ -7,6 +7,11 @@ std::uint16_t freq[TREE_SIZE + 1];
 std::int16_t son[TREE_SIZE];
 std::int16_t prnt[TREE_SIZE + N_CHAR];
 
+DecodeEntry dcache[1 << DCACHE_BITS];
+std::uint32_t dmark[TREE_SIZE];
+std::uint32_t dgen;
+bool dvalid;
+
 std::uint64_t getbuf;
 unsigned getlen;
 std::uint32_t textsize;

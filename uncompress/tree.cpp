@@ -18,9 +18,42 @@ void InitializeFreq() {
     }
     freq[TREE_SIZE] = 0xFFFF;
     prnt[ROOT] = 0;
+    dvalid = false;
+}
+
+namespace {
+
+// Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
+// child link is n.
+void FillCache(int n, unsigned prefix, int depth) {
+    if (n >= TREE_SIZE || depth == DCACHE_BITS) {
+        int span = 1 << (DCACHE_BITS - depth);
+        for (int k = 0; k < span; ++k) {
+            dcache[(prefix << (DCACHE_BITS - depth)) + k] = {static_cast<std::int16_t>(n),
+                                                             static_cast<std::uint8_t>(depth)};
+        }
+        return;
+    }
+    for (int bit = 0; bit < 2; ++bit) {
+        dmark[n + bit] = dgen;
+        FillCache(son[n + bit], (prefix << 1) | bit, depth + 1);
+    }
+}
+
+}  // namespace
+
+void RebuildDecodeCache() {
+    if (++dgen == 0) {  // generations wrapped: no mark may look current
+        for (auto& m : dmark) m = 0;
+        dgen = 1;
+    }
+    dmark[ROOT] = dgen;
+    FillCache(son[ROOT], 0, 0);
+    dvalid = true;
 }
 
 void Reconstruct() {
+    dvalid = false;
     int j = 0;
     for (int i = 0; i < TREE_SIZE; ++i) {
         if (son[i] >= TREE_SIZE) {

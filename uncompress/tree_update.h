@@ -31,6 +31,7 @@ inline void UpdateTree(int c) {
         unsigned k = ++freq[n];
         if (k > freq[n + 1]) {
             int l = LastBelow(n, k);
+            if (dmark[n] == dgen || dmark[l] == dgen) dvalid = false;
             freq[n] = freq[l];
             freq[l] = static_cast<std::uint16_t>(k);
             int i = son[n];

@@ -14,7 +14,7 @@ int UncompressAct(const std::string& infil, const std::string& outfil) {
     UncompressFiles& files = Host().files;
     int fpin = files.open(infil);
     if (fpin < 0) {
-        TellOpenFailed(where, infil);
+        Tell(where, OpenFailed(infil));
         return 2;
     }
     std::uint8_t header[10];
@@ -29,19 +29,19 @@ int UncompressAct(const std::string& infil, const std::string& outfil) {
         }
     }
     if (cmptyp == 0) {
-        Tell(where, "Unrecognized header in " + infil + ".", " ");
+        Tell(where, Unrecognized(infil));
         files.close(fpin);
         return 2;
     }
     std::uint32_t length;
     if (got < 10 || (cmptyp == 1 && PeekLength(fpin, length) && length > DESTSIZE)) {
-        TellDamaged(where, infil);
+        Tell(where, Damaged(infil));
         files.close(fpin);
         return 2;
     }
     int fpout = files.create(outfil);
     if (fpout < 0) {
-        TellCreateFailed(where, outfil);
+        Tell(where, CreateFailed(outfil));
         files.close(fpin);
         return 2;
     }
@@ -53,9 +53,9 @@ int UncompressAct(const std::string& infil, const std::string& outfil) {
     if (result == CopyResult::done) return 0;
     files.remove(outfil);
     if (result == CopyResult::damaged)
-        TellDamaged(where, infil);
+        Tell(where, Damaged(infil));
     else
-        TellWriteFailed(where, outfil);
+        Tell(where, WriteFailed(outfil));
     return 2;
 }
 

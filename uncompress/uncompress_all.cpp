@@ -26,7 +26,7 @@ int UncompressAll(const std::string& infil) {
     const std::string outfil = TempNameFor(infil);
     int fpin = files.open(infil);
     if (fpin < 0) {
-        TellOpenFailed(where, infil);
+        Tell(where, OpenFailed(infil));
         return 2;
     }
     std::uint8_t header[4];
@@ -42,13 +42,13 @@ int UncompressAll(const std::string& infil) {
     std::uint32_t length;
     if (cmptyp == 1 && PeekLength(fpin, length) && length > DESTSIZE) {
         files.close(fpin);
-        TellDamaged(where, infil);
+        Tell(where, Damaged(infil));
         return 2;
     }
     // A packed file named like the temporary file would be truncated by creating it.
     int fpout = strcasecmp(outfil.c_str(), infil.c_str()) == 0 ? -1 : files.create(outfil);
     if (fpout < 0) {
-        TellCreateFailed(where, outfil);
+        Tell(where, CreateFailed(outfil));
         files.close(fpin);
         return 1;
     }
@@ -58,15 +58,15 @@ int UncompressAll(const std::string& infil) {
     if (result != CopyResult::done) {
         files.remove(outfil);
         if (result == CopyResult::damaged)
-            TellDamaged(where, infil);
+            Tell(where, Damaged(infil));
         else
-            TellWriteFailed(where, outfil);
+            Tell(where, WriteFailed(outfil));
         return 2;
     }
     // One rename over the packed file: at every moment one of the two is on disk.
     if (!files.replace(outfil, infil)) {
         files.remove(outfil);
-        Tell(where, "Unable to replace file: " + infil, "   ");
+        Tell(where, ReplaceFailed(infil));
         return 2;
     }
     return 0;

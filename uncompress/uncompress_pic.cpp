@@ -11,11 +11,6 @@ namespace {
 
 constexpr MessageChannel where = MessageChannel::error_box;
 
-struct Failure {
-    std::string text;
-    const char* gap = " ";
-};
-
 bool ReadLE32At(int fpin, std::int64_t at, std::uint32_t& value) {
     UncompressFiles& files = Host().files;
     std::uint8_t b[4];
@@ -27,11 +22,11 @@ bool ReadLE32At(int fpin, std::int64_t at, std::uint32_t& value) {
 // A table that cannot be right is refused before anything is written: entry 0 must end a
 // whole table inside the file, and every chunk must start after the table with room for its
 // length, which must fit the destination.
-bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Failure& failure) {
+bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Message& failure) {
     std::int64_t size = Host().files.size(fpin);
     std::uint32_t entry0;
     if (!ReadLE32At(fpin, 4, entry0) || entry0 < 4 || (entry0 - 4) % 4 != 0 || entry0 > size) {
-        failure = {"Bad chunk table in " + infil + "."};
+        failure = BadTable(infil);
         return false;
     }
     max = (entry0 - 4) / 4;
@@ -39,11 +34,11 @@ bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Failure&
         std::uint32_t at, length;
         if (!ReadLE32At(fpin, 4 + 4 * std::int64_t{k}, at) || at < entry0 ||
             std::int64_t{at} + 4 > size) {
-            failure = {"Bad chunk table in " + infil + "."};
+            failure = BadTable(infil);
             return false;
         }
         if (!ReadLE32At(fpin, at, length) || length > DESTSIZE) {
-            failure = {"Damaged data in " + infil + "."};
+            failure = Damaged(infil);
             return false;
         }
     }
@@ -52,12 +47,12 @@ bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Failure&
 
 // Writes the records; false with `failure` set when a chunk is damaged or a write fails.
 bool WriteChunks(int fpin, int fpout, std::uint32_t max, const std::string& infil,
-                 const std::string& outfil, Failure& failure) {
+                 const std::string& outfil, Message& failure) {
     UncompressFiles& files = Host().files;
     std::uint8_t* pDest = Host().pDest;
     std::uint8_t b[4];
     if (!WriteAll(fpout, "UNCP", 4)) {
-        failure = {"Unable to write file: " + outfil, "   "};
+        failure = WriteFailed(outfil);
         return false;
     }
     std::uint64_t startpos = 4 + 4 * std::uint64_t{max};
@@ -68,7 +63,7 @@ bool WriteChunks(int fpin, int fpout, std::uint32_t max, const std::string& infi
         std::uint32_t chunksize = LzUncompFull(fpin, pSrc, pDest);
         // The stored table holds 32-bit offsets: a file that would outgrow them is refused.
         if (LzStreamDamaged() || startpos + 4 + chunksize > 0xFFFFFFFFu) {
-            failure = {"Damaged data in " + infil + "."};
+            failure = Damaged(infil);
             return false;
         }
         bool written = files.seek(fpout, 4 + 4 * std::int64_t{k});
@@ -78,7 +73,7 @@ bool WriteChunks(int fpin, int fpout, std::uint32_t max, const std::string& infi
         PutLE32(b, chunksize);
         written = written && WriteAll(fpout, b, 4) && WriteAll(fpout, pDest, chunksize);
         if (!written) {
-            failure = {"Unable to write file: " + outfil, "   "};
+            failure = WriteFailed(outfil);
             return false;
         }
         startpos += chunksize + 4;
@@ -92,10 +87,10 @@ int UncompressPic(const std::string& infil, const std::string& outfil) {
     UncompressFiles& files = Host().files;
     int fpin = files.open(infil);
     if (fpin < 0) {
-        TellOpenFailed(where, infil);
+        Tell(where, OpenFailed(infil));
         return 2;
     }
-    Failure failure;
+    Message failure;
     int ret = 0;
     std::uint8_t header[4];
     std::uint32_t max = 0;
@@ -103,19 +98,19 @@ int UncompressPic(const std::string& infil, const std::string& outfil) {
     if (magic && std::memcmp(header, "UNCP", 4) == 0) {
         ret = 1;
     } else if (!magic || std::memcmp(header, "LZPX", 4) != 0) {
-        failure = {"Unrecognized header in " + infil + "."};
+        failure = Unrecognized(infil);
         ret = 2;
     } else if (!CheckTable(fpin, infil, max, failure)) {
         ret = 2;
     } else {
         int fpout = files.create(outfil);
         if (fpout < 0) {
-            failure = {"Unable to create file: " + outfil, "   "};
+            failure = CreateFailed(outfil);
             ret = 2;
         } else {
             bool done = WriteChunks(fpin, fpout, max, infil, outfil, failure);
             if (!files.close(fpout) && done) {
-                failure = {"Unable to write file: " + outfil, "   "};
+                failure = WriteFailed(outfil);
                 done = false;
             }
             if (!done) {
@@ -125,7 +120,7 @@ int UncompressPic(const std::string& infil, const std::string& outfil) {
         }
     }
     files.close(fpin);
-    if (ret == 2) Tell(where, failure.text, failure.gap);
+    if (ret == 2) Tell(where, failure);
     return ret;
 }
 

@@ -138,10 +138,14 @@ TEST_F(Containers, ShortOrUnknownMagics) {
                                  Bytes{'L', 'Z', 'S', 'T'}, Bytes{'X', 'Y', 'Z', 'W', 1}}) {
         std::string in = put("F.DAT", content);
         host.messages.clear();
-        EXPECT_EQ(UncompressAll(in), content.size() == 4 ? 2 : 2);
+        EXPECT_EQ(UncompressAll(in), 2);
         EXPECT_EQ(read_file(in), content);
         EXPECT_TRUE(host.messages.empty());
-        if (content.size() == 4) continue;  // "LZST" alone is a header container, cut short
+        if (content.size() == 4) {  // "LZST" alone: a header container cut short
+            EXPECT_EQ(UncompressAct(in, dir.path("O")), 2);
+            EXPECT_EQ(host.messages, std::vector<std::string>{"Damaged data in " + in + "."});
+            continue;
+        }
         EXPECT_EQ(UncompressAct(in, dir.path("O")), 2);
         EXPECT_EQ(UncompressPic(in, dir.path("O")), 2);
         EXPECT_FALSE(dir.exists("O"));
