@@ -1,6 +1,5 @@
 #pragma once
-
 #include "viewer/viewer_state.h"
 
-// F4: the colours dialog; may change text_fg and text_bg.
+// F4: changes the text colours with a live preview of the page; F10 keeps them, Esc drops them.
 void colours_dialog(viewer_state_t& state);

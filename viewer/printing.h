@@ -1,10 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/printer/device_stream.h"
 #include "viewer/viewer_state.h"
 
-// Opens the printer stream (LPT1); done once at start-up, whether or not anything is printed.
+// The printer device "LPT1", opened at every start and kept to the end of the program.
+extern device_stream* printer_stream;
+
+// Opens printer_stream and puts the device into raw mode, so that every byte reaches the
+// printer unchanged.
 void open_printer_stream();
 
-// F1: prints the document with its progress screen.
-void print_document(line_block* lines[], std::uint16_t line_count);
+// F1: prints the whole document with a status screen; Esc stops after the current line.
+void print_document(line_block* const lines[], std::uint16_t line_count);

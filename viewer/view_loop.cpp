@@ -153,8 +153,9 @@ void view_loop(viewer_state_t& s) {
         bool can_go_on = s.bottom_line < s.line_count;
         s.moved_line = (back_line && can_go_back) || (on_line && can_go_on);
         s.moved_page = (back_page && can_go_back) || (on_page && can_go_on);
-        // An empty document has nothing to print, search or colour.
-        if (is_function_key(scan) && s.line_count > 0) {
+        // The functions stand also in an empty document: printing sends the form feed,
+        // search says it found nothing, the colours change with no page to preview.
+        if (is_function_key(scan)) {
             call_function(s, scan);
             redraw_screen(s);
         }

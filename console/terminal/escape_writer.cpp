@@ -23,6 +23,7 @@ void EscapeWriter::forget() {
     attr_ = kUnknown;
     shape_ = kUnknown;
     visible_ = kUnknown;
+    region_top_ = region_bottom_ = 0;
 }
 
 void EscapeWriter::move_to(int col, int row) {
@@ -80,13 +81,21 @@ void EscapeWriter::glyph(std::uint8_t code) {
 }
 
 void EscapeWriter::scroll(int top, int bottom, bool down, int count) {
-    out_ += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
-    out_ += "\x1b[" + std::to_string(top) + 'H';
-    out_ += "\x1b[";
-    if (count > 1) out_ += std::to_string(count);
-    out_ += down ? 'L' : 'M';
-    out_ += "\x1b[r";  // the region back to the whole screen; the cursor goes home
-    col_ = row_ = 1;
+    if (region_top_ != top || region_bottom_ != bottom) {
+        out_ += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
+        region_top_ = top;
+        region_bottom_ = bottom;
+        col_ = row_ = 1;  // setting the region homes the cursor
+    }
+    if (count == 1) {
+        // A line feed on the region's last row scrolls it up; a reverse index on its first
+        // row scrolls it down. Either leaves the cursor on the freed row.
+        move_to(1, down ? top : bottom);
+        out_ += down ? "\x1bM" : "\n";
+        return;
+    }
+    move_to(1, top);
+    out_ += "\x1b[" + std::to_string(count) + (down ? 'L' : 'M');
 }
 
 void EscapeWriter::clear_screen() {

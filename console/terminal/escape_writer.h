@@ -26,7 +26,10 @@ class EscapeWriter {
     // A CP437 code at the cursor, as its glyph.
     void glyph(std::uint8_t code);
     // Moves rows top..bottom by count inside a scroll region (down: insert lines at top).
+    // The region stays set afterwards: the next scroll of the same rows costs a line feed.
     void scroll(int top, int bottom, bool down, int count);
+    // The PC attribute the terminal's colours are set to now, or a negative value.
+    int current_attribute() const { return attr_; }
     void clear_screen();
     void hide_cursor();
     // Shows the cursor at (col, row) in shape 0 hidden, 1 block, 2 underline.
@@ -46,6 +49,7 @@ class EscapeWriter {
     int attr_ = kUnknown;
     int shape_ = kUnknown;  // the cursor shape last set, 1 block or 2 underline
     int visible_ = kUnknown;
+    int region_top_ = 0, region_bottom_ = 0;  // 0: not known
     std::uint8_t last_plain_ = 0;
 };
 

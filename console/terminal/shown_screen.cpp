@@ -30,29 +30,34 @@ void ShownScreen::replay(int top, int bottom, bool down, int count, EscapeWriter
     }
 }
 
-void ShownScreen::draw_row(const ScreenModel& screen, int row, EscapeWriter& w) {
-    auto wanted = [&](int col) {
-        return Cell{screen.char_at(col, row), screen.attr_at(col, row), true};
+void ShownScreen::collect_runs(const ScreenModel& screen, int row, std::vector<Run>& runs) {
+    auto changed = [&](int col) {
+        return !(at(col, row) == Cell{screen.char_at(col, row), screen.attr_at(col, row), true});
     };
-    int col = 1;
-    while (col <= kCols) {
-        if (at(col, row) == wanted(col)) {
-            ++col;
-            continue;
-        }
-        // A run of changes, taking in short gaps of unchanged cells.
+    for (int col = 1; col <= kCols; ++col) {
+        if (!changed(col)) continue;
         int end = col;
         for (int c = col + 1; c <= kCols && c - end <= kMaxGap + 1; ++c)
-            if (!(at(c, row) == wanted(c))) end = c;
-        w.hide_cursor();  // no cursor flickering over the cells being drawn
-        w.move_to(col, row);
-        for (int c = col; c <= end; ++c) {
-            Cell cell = wanted(c);
-            w.attribute(cell.attr);
-            w.glyph(cell.ch);
-            at(c, row) = cell;
-        }
-        col = end + 1;
+            if (changed(c)) end = c;
+        runs.push_back({row, col, end});
+        col = end;
+    }
+}
+
+bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const {
+    for (int c = run.first; c <= run.last; ++c)
+        if (screen.attr_at(c, run.row) != attr) return false;
+    return true;
+}
+
+void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w) {
+    w.hide_cursor();  // no cursor flickering over the cells being drawn
+    w.move_to(run.first, run.row);
+    for (int c = run.first; c <= run.last; ++c) {
+        Cell cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
+        w.attribute(cell.attr);
+        w.glyph(cell.ch);
+        at(c, run.row) = cell;
     }
 }
 
@@ -71,7 +76,14 @@ void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenMode
         }
         i = j;
     }
-    for (int row = 1; row <= ScreenModel::kRows; ++row) draw_row(screen, row, w);
+    std::vector<Run> runs;
+    for (int row = 1; row <= ScreenModel::kRows; ++row) collect_runs(screen, row, runs);
+    // Runs in the colours the terminal already has go first: a small update (a line moved
+    // and the status figures) then changes colours once, not twice.
+    const int attr = w.current_attribute();
+    std::stable_partition(runs.begin(), runs.end(),
+                          [&](const Run& r) { return run_in_attribute(screen, r, attr); });
+    for (const Run& r : runs) draw_run(screen, r, w);
     w.cursor(screen.cursor_column(), screen.cursor_row(), screen.cursor_shape());
 }
 

@@ -27,8 +27,17 @@ class ShownScreen {
         bool operator==(const Cell&) const = default;
     };
     Cell& at(int col, int row) { return cells_[(row - 1) * ScreenModel::kColumns + col - 1]; }
+    const Cell& at(int col, int row) const {
+        return cells_[(row - 1) * ScreenModel::kColumns + col - 1];
+    }
     void replay(int top, int bottom, bool down, int count, EscapeWriter& w);
-    void draw_row(const ScreenModel& screen, int row, EscapeWriter& w);
+    struct Run {
+        int row, first, last;
+    };
+    // The changed cells of a row as runs, taking in short gaps of unchanged cells.
+    void collect_runs(const ScreenModel& screen, int row, std::vector<Run>& runs);
+    void draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w);
+    bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
     std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;
 };

@@ -50,7 +50,8 @@ std::unique_ptr<Display> make_terminal(std::function<void()> disk_change) {
     return std::make_unique<TerminalDisplay>(std::move(o));
 }
 
-Machine::Machine(const Settings& settings, Options options) : settings_(settings) {
+Machine::Machine(const Settings& settings, Options options)
+    : settings_(settings), printer_(settings.lpt1) {
     auto disk_change = [this] {
         if (disk_change_) disk_change_();
     };
@@ -62,6 +63,14 @@ Machine::Machine(const Settings& settings, Options options) : settings_(settings
     console_ = std::make_unique<Console>(*display_);
     console_scope_.emplace(*console_);
     ports_scope_.emplace(ports_);
+    printer_scope_.emplace(printer_);
+    drives_ = std::make_unique<Drives>(settings_);
+    drives_scope_.emplace(*drives_);
+    disk_change_ = [this] {
+        drives_->change_disks();
+        show_disks();
+    };
+    show_disks();
     if (options.intro_devices) devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_);
     if (settings_.pictures_dir && devices_ && dynamic_cast<HeadlessDisplay*>(display_.get()))
         attach_pictures(*settings_.pictures_dir);
@@ -80,6 +89,16 @@ void Machine::attach_pictures(const std::string& dir) {
             picture_error_shown_ = true;
         }
     });
+}
+
+void Machine::show_disks() {
+    std::string title;
+    for (const auto& d : drives_->disks_in_changers()) {
+        if (!title.empty()) title += "  ";
+        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + d.name + " (" +
+                 std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
+    }
+    if (!title.empty()) display_->set_title(title);
 }
 
 Machine::~Machine() {

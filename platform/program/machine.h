@@ -10,15 +10,17 @@
 #include "console/display.h"
 #include "platform/core/active.h"
 #include "platform/core/settings.h"
+#include "platform/dos/drives.h"
 #include "platform/ports/port_bus.h"
+#include "platform/printer/printer.h"
 
 namespace zeph {
 
 class PcDevices;
 
 // The emulated PC a program runs on, put together from the settings: the display with its
-// clock, the console, the port bus. While it lives, it is the machine that the programs'
-// DOS-shaped calls reach.
+// clock, the console, the port bus, the printer, the DOS drives. While it lives, it is the
+// machine that the programs' DOS-shaped calls reach.
 class Machine {
   public:
     struct Options {
@@ -38,6 +40,8 @@ class Machine {
     Display& display() { return *display_; }
     Console& console() { return *console_; }
     PortBus& ports() { return ports_; }
+    Printer& printer() { return printer_; }
+    Drives& drives() { return *drives_; }
     // Null without Options::intro_devices.
     PcDevices* devices() { return devices_.get(); }
 
@@ -49,6 +53,8 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The disks now in the changer drives, on the display's title line.
+    void show_disks();
     // ZEPH_PICTURES on the headless display: a picture of the VGA at each key taken.
     void attach_pictures(const std::string& dir);
 
@@ -57,8 +63,12 @@ class Machine {
     std::unique_ptr<Display> display_;
     std::unique_ptr<Console> console_;
     PortBus ports_;
+    Printer printer_;
+    std::unique_ptr<Drives> drives_;
     std::optional<Active<Console>> console_scope_;
     std::optional<Active<PortBus>> ports_scope_;
+    std::optional<Active<PrinterPort>> printer_scope_;
+    std::optional<Active<Drives>> drives_scope_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
     bool picture_error_shown_ = false;

@@ -6,6 +6,8 @@ HeadlessRun::HeadlessRun(const std::string& keys, Settings settings, Machine::Op
     out_ = std::tmpfile();
     settings.display = Settings::Display::headless;
     settings.keys = keys;
+    // A test never prints to the host's spooler or to LPT1.PRN in the current directory.
+    if (!settings.lpt1) settings.lpt1 = "/dev/null";
     options.out = out_;
     machine_ = std::make_unique<Machine>(settings, options);
 }

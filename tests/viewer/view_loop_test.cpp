@@ -8,6 +8,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
+#include "viewer/printing.h"
 #include "viewer/status_line.h"
 
 namespace {
@@ -29,7 +30,10 @@ View run_view(int lines, const std::string& keys, int fg = 7, int bg = 0) {
     viewer_state.text_fg = static_cast<std::uint8_t>(fg);
     viewer_state.text_bg = static_cast<std::uint8_t>(bg);
     HeadlessRun run(keys + " Esc");
-    int status = run.run([] { view_loop(viewer_state); });
+    int status = run.run([] {
+        open_printer_stream();
+        view_loop(viewer_state);
+    });
     release_lines(viewer_state.lines, viewer_state.line_count);
     return {status, run.screen()};
 }
@@ -139,36 +143,36 @@ TEST(ViewLoop, KeysThatDoNotApplyChangeNothing) {
 
 TEST(ViewLoop, FunctionKeysRedrawTheScreenAtTheSamePlace) {
     View plain = run_view(100, "PgDn PgDn Down");
-    View after = run_view(100, "PgDn PgDn Down F1 F2 F3 F4");
-    EXPECT_EQ(after.screen.bytes(), plain.screen.bytes());
+    // Printing reads the keys typed ahead: the next ones come once it is done.
+    View after = run_view(100, "PgDn PgDn Down F1 @1000 F2 Esc F3 Esc F4 Esc");
+    // Row 22 is not the viewer's: it stays blank in the colours of the last whole-screen clear.
+    for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            EXPECT_EQ(after.screen.char_at(col, row), plain.screen.char_at(col, row)) << row;
+            if (row == 22) continue;
+            EXPECT_EQ(after.screen.attr_at(col, row), plain.screen.attr_at(col, row));
+        }
+    }
+    EXPECT_EQ(trimmed_row(after.screen, 22), "");
 }
 
 TEST(ViewLoop, AnEmptyDocumentShowsAnEmptyPage) {
-    View v = run_view(0, "PgDn Down End Up Home PgUp F1");
+    View v = run_view(0, "PgDn Down End Up Home PgUp");
     EXPECT_EQ(v.status, 0);
     expect_page(v.screen, 1, 0, 0x07);
     expect_status(v.screen, 0, 0, 0, 0);
 }
 
-// Whether F1-F4 open their function: the redraw after it restores a cell marked meanwhile.
+// Whether F1-F4 open their function: F4 Up F10 is a colour change kept.
 bool function_keys_act(int lines) {
-    zeph::testing::TempDir dir;
-    load_document(dir.write("doc.txt", numbered_lines(lines)).c_str());
-    HeadlessRun run("F1 F2 F3 F4 Esc");
-    int keys = 0;
-    bool redrawn = true;
-    run.display().on_key_taken([&] {
-        if (keys++ > 0) redrawn = redrawn && run.screen().char_at(1, 1) == ' ';
-        run.screen().putcell(0, 'Q', 0x07);
-    });
-    run.run([] { view_loop(viewer_state); });
-    release_lines(viewer_state.lines, viewer_state.line_count);
-    return redrawn;
+    View v = run_view(lines, "F4 Up F10");
+    EXPECT_EQ(v.status, 0);
+    return viewer_state.text_fg == 8;
 }
 
-TEST(ViewLoop, FunctionKeysDoNothingInAnEmptyDocument) {
+TEST(ViewLoop, FunctionKeysActAlsoInAnEmptyDocument) {
     EXPECT_TRUE(function_keys_act(3));
-    EXPECT_FALSE(function_keys_act(0));
+    EXPECT_TRUE(function_keys_act(0));
 }
 
 TEST(ViewLoop, AOneLineMoveScrollsThePageByOneRow) {

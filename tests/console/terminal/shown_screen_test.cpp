@@ -85,10 +85,40 @@ TEST(ShownScreen, WholeWidthScrollIsTheTerminalsOwnPlusOneLine) {
     for (char c : std::string("new line")) d.model.put(static_cast<std::uint8_t>(c));
     d.model.window(1, 1, 80, 25);
     std::string out = d.update();
-    EXPECT_NE(out.find("\x1b[3;22r\x1b[3H\x1b[M\x1b[r"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[3;22r\x1b[22H\n"), std::string::npos) << out;
     EXPECT_NE(out.find("new line"), std::string::npos);
     // The freed row and the cursor: about one line, not twenty.
     EXPECT_LT(out.size(), 130u) << out;
+
+    // The region stays set: the next scroll of the same rows needs no new region; one back
+    // is a reverse index on the region's first row.
+    d.model.window(1, 3, 80, 22);
+    d.model.delline();
+    d.model.window(1, 1, 80, 25);
+    out = d.update();
+    EXPECT_NE(out.find("\x1b[22H\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("r\x1b"), std::string::npos) << out;
+    d.model.window(1, 3, 80, 22);
+    d.model.insline();
+    d.model.window(1, 1, 80, 25);
+    EXPECT_NE(d.update().find("\x1b[3H\x1bM"), std::string::npos);
+}
+
+TEST(ShownScreen, ChangesInTheCurrentColoursGoFirst) {
+    Drawn d;
+    d.model.textattr(0x05);
+    d.model.gotoxy(1, 24);
+    d.model.put('5');
+    d.update();  // the terminal is left in 05
+    d.model.textattr(0x07);
+    d.model.gotoxy(1, 2);
+    d.model.put('t');
+    d.model.textattr(0x05);
+    d.model.gotoxy(1, 24);
+    d.model.put('6');
+    std::string out = d.update();
+    EXPECT_LT(out.find('6'), out.find('t')) << out;
+    EXPECT_EQ(out.find("\x1b[", out.find('6')), out.find("\x1b[2H")) << out;
 }
 
 TEST(ShownScreen, SeveralScrollsOfOneBlockGoTogether) {

@@ -1,0 +1,49 @@
+#include "install/decompress_phase.h"
+
+#include <cstdio>
+
+#include "console/conio.h"
+#include "install/comp_files.h"
+#include "install/error_box.h"
+#include "install/screens.h"
+#include "install/state.h"
+#include "platform/dos/dos.h"
+#include "uncompress/uncompress.h"
+
+namespace install {
+namespace {
+
+void show_percentage() {
+    gotoxy(42, 11);
+    cputs("   ");
+    gotoxy(42, 11);
+    cprintf("%3d%% complete", filesloaded * 100 / numcompfiles);
+}
+
+}  // namespace
+
+short uncompress() {
+    short ret = 0;
+    filesloaded = 0;
+    cleartext();
+    gotoxy(21, 11);
+    cputs("Uncompressing files,   0% complete");
+    for (int i = 0; i < numcompfiles; ++i) {
+        dos::ffblk fb;
+        if (dos::findfirst(compfiles[i], &fb, 0) == 0) {
+            short result = static_cast<short>(zeph::UncompressAll(compfiles[i]));
+            if (result == 2) ret = 1;
+        } else {
+            char cmd[80];
+            std::snprintf(cmd, sizeof cmd, "File is missing: %s.  Press any key...", compfiles[i]);
+            error(cmd);
+            getkey();
+            ret = 1;
+        }
+        ++filesloaded;
+        show_percentage();
+    }
+    return ret;
+}
+
+}  // namespace install

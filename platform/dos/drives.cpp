@@ -1,0 +1,230 @@
+#include "platform/dos/drives.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/program_exit.h"
+#include "platform/dos/dos_stdio.h"
+
+namespace zeph {
+namespace fs = std::filesystem;
+
+namespace {
+
+int critical_code(int host_errno, Drives::Access access) {
+    switch (host_errno) {
+        case ENOMEDIUM:
+            return dos::critical_not_ready;
+        case EIO:
+            return dos::critical_general_failure;
+        case EROFS:
+            return access == Drives::Access::write ? dos::critical_write_protect : -1;
+        default:
+            return -1;
+    }
+}
+
+int dos_error_of(int host_errno) {
+    switch (host_errno) {
+        case ENOENT:
+            return dos::err_file_not_found;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case EXDEV:  // a link out of the drive
+            return dos::err_path_not_found;
+        case EMFILE:
+        case ENFILE:
+            return dos::err_too_many_open;
+        case EBADF:
+            return dos::err_invalid_handle;
+        default:
+            return dos::err_access_denied;
+    }
+}
+
+int error_of_critical(int code) {
+    switch (code) {
+        case dos::critical_write_protect:
+            return dos::err_write_protect;
+        case dos::critical_not_ready:
+            return dos::err_not_ready;
+        default:
+            return dos::err_general_failure;
+    }
+}
+
+}  // namespace
+
+Drives::Drives(const Map& map, const fs::path& working_dir) {
+    std::error_code ec;
+    fs::path wd = fs::absolute(working_dir, ec).lexically_normal();
+    int highest = -1;
+    for (int i = 0; i < 26; ++i) {
+        std::vector<std::string> dirs = map[i];
+        if (i == 2 && dirs.empty()) dirs.push_back(wd.string());
+        if (dirs.empty()) continue;
+        highest = i;
+        drives_[i].given = dirs;
+        for (const auto& d : dirs) drives_[i].absolute.push_back((wd / d).lexically_normal());
+    }
+    count_ = std::max(3, highest + 1);
+
+    // The start drive: the one whose directory holds the working directory most closely.
+    std::size_t best_depth = SIZE_MAX;
+    for (int i = 0; i < 26; ++i) {
+        if (!mapped(i)) continue;
+        auto names = host_dir::dos_names_below(directory(i), wd);
+        if (!names || names->size() >= best_depth) continue;
+        best_depth = names->size();
+        current_ = i;
+        cwd_[i] = std::move(*names);
+    }
+}
+
+Drives::Drives(const Settings& settings) : Drives(settings.drives, fs::current_path()) {}
+
+Drives::~Drives() {
+    // Flushing at the end must neither ask the user nor throw.
+    handler_ = nullptr;
+    fault_ = nullptr;
+    for (auto& s : streams_) s->flush();
+    streams_.clear();
+}
+
+bool Drives::mapped(int drive) const {
+    return drive >= 0 && drive < 26 && !drives_[drive].absolute.empty();
+}
+
+fs::path Drives::directory(int drive) const {
+    if (!mapped(drive)) return {};
+    const Changer& c = drives_[drive];
+    return c.absolute[c.in_drive];
+}
+
+void Drives::change_disks() {
+    for (int i = 0; i < 26; ++i) {
+        Changer& c = drives_[i];
+        if (c.absolute.size() < 2) continue;
+        c.in_drive = (c.in_drive + 1) % c.absolute.size();
+        cwd_[i].clear();
+    }
+}
+
+std::vector<Drives::DiskInDrive> Drives::disks_in_changers() const {
+    std::vector<DiskInDrive> out;
+    for (int i = 0; i < 26; ++i) {
+        const Changer& c = drives_[i];
+        if (c.absolute.size() < 2) continue;
+        const fs::path& p = c.absolute[c.in_drive];
+        out.push_back(
+            {i, c.given[c.in_drive],
+             p.has_filename() ? p.filename().string() : p.parent_path().filename().string(),
+             static_cast<int>(c.in_drive) + 1, static_cast<int>(c.absolute.size())});
+    }
+    return out;
+}
+
+dos_names::ParsedPath Drives::parse(const std::string& path, bool wildcards) const {
+    return dos_names::parse_path(path, current_, cwd_, wildcards);
+}
+
+bool Drives::parse_entry(const std::string& path, dos_names::Path& out, bool wildcards) {
+    auto p = parse(path, wildcards);
+    switch (p.error) {
+        case dos_names::PathError::invalid_drive:
+            return fail(dos::err_invalid_drive), false;
+        case dos_names::PathError::bad_name:
+            return fail(dos::err_file_not_found), false;
+        case dos_names::PathError::bad_path:
+            return fail(dos::err_path_not_found), false;
+        case dos_names::PathError::none:
+            break;
+    }
+    if (p.path.names.empty()) return fail(dos::err_access_denied), false;  // a drive's root
+    out = std::move(p.path);
+    return true;
+}
+
+int Drives::fail(int dos_error) {
+    last_error_ = dos_error;
+    return -1;
+}
+
+bool Drives::retry_after(const Step& s, Access access) {
+    int code = critical_code(s.host_errno, access);
+    if (code < 0) {
+        last_error_ = s.dos_error ? s.dos_error : dos_error_of(s.host_errno);
+        return false;
+    }
+    last_error_ = error_of_critical(code);
+    if (!handler_) return false;
+    int action;
+    {
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{++handler_depth_};
+        try {
+            action = handler_(code);
+        } catch (const dos::HardResume& r) {
+            action = r.action;
+        }
+    }
+    if (action == dos::resume_abort) dos_exit(4);
+    return action == dos::resume_retry;
+}
+
+long Drives::attempt(int drive, Access access, const RootStep& step) {
+    if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
+    while (true) {
+        Step s;
+        if (!mapped(drive)) {
+            s.host_errno = ENOMEDIUM;
+        } else {
+            host_dir::Fd root(::open(directory(drive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!root) {
+                s.host_errno = errno == EIO ? EIO : ENOMEDIUM;
+            } else if (int injected = fault_ ? fault_(drive, access) : 0) {
+                s.host_errno = injected;
+            } else {
+                s = step(root.get());
+            }
+        }
+        if (!s.failed()) return s.value;
+        if (!retry_after(s, access)) return -1;
+    }
+}
+
+long Drives::attempt_handle(int h, Access access, const std::function<Step(Handle&)>& step) {
+    while (true) {
+        Handle* hd = handle(h);
+        if (!hd) return fail(dos::err_invalid_handle);
+        int injected = fault_ ? fault_(hd->drive, access) : 0;
+        Step s = injected ? Step{0, injected, 0} : step(*hd);
+        if (!s.failed()) return s.value;
+        if (!retry_after(s, access)) return -1;
+    }
+}
+
+int Drives::setdisk(int drive) {
+    if (drive >= 0 && drive < count_) current_ = drive;
+    return count_;
+}
+
+std::string Drives::current_dir_text(int drive) const {
+    return dos_names::path_text(drive, cwd_[drive]);
+}
+
+dos::File* Drives::add_stream(std::unique_ptr<dos::File> f) {
+    streams_.push_back(std::move(f));
+    return streams_.back().get();
+}
+
+void Drives::remove_stream(dos::File* f) {
+    std::erase_if(streams_, [f](const auto& s) { return s.get() == f; });
+}
+
+}  // namespace zeph

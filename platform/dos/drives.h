@@ -1,0 +1,146 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/settings.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_types.h"
+#include "platform/dos/host_dir.h"
+
+namespace zeph {
+
+// The PC's DOS drives: each letter mapped to host directories, the current drive and each
+// drive's current directory, the open file handles, and the critical-error hook. The dos::
+// calls (platform/dos/dos.h) act on the active instance (Active<Drives>).
+class Drives {
+  public:
+    using Map = std::array<std::vector<std::string>, 26>;
+
+    // map: the host directories of each drive (several: a disk changer, the first in the
+    // drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
+    // it empty. The current drive is the one whose directory holds working_dir, else C:.
+    Drives(const Map& map, const std::filesystem::path& working_dir);
+    explicit Drives(const Settings& settings);
+    ~Drives();
+    Drives(const Drives&) = delete;
+    Drives& operator=(const Drives&) = delete;
+
+    // 1 + the highest mapped letter, at least 3.
+    int count() const { return count_; }
+    bool mapped(int drive) const;
+    // The host directory now in the drive (absolute); empty when the drive is not mapped.
+    std::filesystem::path directory(int drive) const;
+
+    // Disk changers: the host's Ctrl-F4 puts the next directory into every changer drive,
+    // after the last the first again. A changed drive's current directory is its root.
+    void change_disks();
+    struct DiskInDrive {
+        int drive;              // 0 = A
+        std::string directory;  // as the settings give it
+        std::string name;       // its last component, for a title line ("disk3")
+        int number;             // 1-based place in the changer
+        int disks;              // directories in the changer
+    };
+    std::vector<DiskInDrive> disks_in_changers() const;
+
+    // The critical-error hook. The handler gets the critical-error code and answers with
+    // dos::hardresume (or its return value): retry repeats the operation, abort ends the
+    // program with status 4; any other answer lets the operation fail with its DOS error.
+    void set_critical_handler(dos::CriticalHandler handler) { handler_ = std::move(handler); }
+    bool in_critical_handler() const { return handler_depth_ > 0; }
+
+    // For tests: consulted before each host operation on a drive; a non-zero errno is taken as
+    // what the host answered (EIO, EROFS). Hosts rarely give these on demand.
+    enum class Access { read, write };
+    using FaultHook = std::function<int(int drive, Access access)>;
+    void set_fault_hook(FaultHook hook) { fault_ = std::move(hook); }
+
+    // The DOS error code of the last failed call (dos::error).
+    int last_error() const { return last_error_; }
+
+    // The calls themselves; see platform/dos/dos.h for their DOS meaning.
+    int getdisk() const { return current_; }
+    int setdisk(int drive);
+    std::string current_dir_text(int drive) const;  // 0 = A: "C:\GAMES\ZEPH"
+    int chdir(const std::string& path);
+    int mkdir(const std::string& path);
+    int unlink(const std::string& path);
+    int rename(const std::string& from, const std::string& to);
+    int findfirst(const std::string& path, dos::ffblk& ff, int attrib);
+    int findnext(dos::ffblk& ff);
+    int getdfree(int drive, dos::dfree& df);
+    int open(const std::string& path, int access, bool append = false);
+    int creat(const std::string& path, bool append = false);
+    long read(int handle, void* buf, unsigned count);
+    long write(int handle, const void* buf, unsigned count);
+    long lseek(int handle, long offset, int whence);
+    int close(int handle);
+
+    // Streams (platform/dos/dos_stdio.h) belong to the drives so that they are flushed and
+    // closed when the program ends, whichever way.
+    dos::File* add_stream(std::unique_ptr<dos::File> f);
+    void remove_stream(dos::File* f);
+
+  private:
+    struct Changer {
+        std::vector<std::string> given;               // as the settings name them
+        std::vector<std::filesystem::path> absolute;  // taken from the working directory
+        std::size_t in_drive = 0;
+    };
+    struct Handle {
+        host_dir::Fd fd;
+        int drive;
+        bool append;
+    };
+    // What one host step gave: a value, a host errno, or a DOS error found on the DOS side.
+    struct Step {
+        long value = 0;
+        int host_errno = 0;
+        int dos_error = 0;
+        bool failed() const { return host_errno || dos_error; }
+    };
+    using RootStep = std::function<Step(int root)>;
+
+    dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
+    // Parses a path that names an entry below a drive's root; false with last_error set.
+    bool parse_entry(const std::string& path, dos_names::Path& out, bool wildcards = false);
+    int fail(int dos_error);
+    // Runs step on the drive's root until it succeeds, fails plainly, or the critical-error
+    // handler gives up; the result is the step's value, or -1 with last_error set.
+    long attempt(int drive, Access access, const RootStep& step);
+    long attempt_handle(int handle, Access access, const std::function<Step(Handle&)>& step);
+    // After a failed step: sets last_error, and for a critical error asks the handler; true to
+    // retry. Abort does not return.
+    bool retry_after(const Step& s, Access access);
+    // The host path of the directory names[0..count) below root, or a failed step.
+    static Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
+                            host_dir::RelPath& rel);
+    // The host path of the directory that holds the last of names.
+    static Step resolve_parent(int root, const std::vector<std::string>& names,
+                               host_dir::RelPath& rel) {
+        return resolve_dir(root, names, names.size() - 1, rel);
+    }
+    // Opens rel beneath root as a regular file into out.
+    static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
+    int new_handle(host_dir::Fd fd, int drive, bool append);
+    Handle* handle(int h);
+
+    std::array<Changer, 26> drives_;
+    int count_ = 3;
+    int current_ = 2;
+    dos_names::CurrentDirs cwd_;
+    std::map<int, Handle> handles_;
+    std::vector<std::unique_ptr<dos::File>> streams_;
+    dos::CriticalHandler handler_;
+    int handler_depth_ = 0;
+    FaultHook fault_;
+    int last_error_ = 0;
+};
+
+}  // namespace zeph

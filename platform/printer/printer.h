@@ -1,0 +1,47 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/printer/printer_port.h"
+
+namespace zeph {
+
+// The printer on the first parallel port. Bytes go to the destination unchanged, control
+// characters included. Nothing is opened until the first byte of a job, so a program that opens
+// the device at start and never prints leaves no trace.
+class Printer final : public PrinterPort {
+  public:
+    // Where the jobs go, from ZEPH_LPT1: a file path (appended to), "|COMMAND" (each job piped
+    // to COMMAND run by /bin/sh), or unset: the system's spooler (lp -o raw) when lp is on PATH,
+    // else LPT1.PRN in the current directory.
+    explicit Printer(std::optional<std::string> setting);
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // A failed job is dropped; the next write starts a new one.
+    bool write(const void* data, std::size_t size) override;
+    // Closes the file, or waits for the command or the spooler; true when no job was open.
+    bool end_job() override;
+    const std::string& error() const override { return error_; }
+
+  private:
+    bool start_job();
+    bool spawn(const char* what, const char* const argv[], bool search_path);
+    // Closes the job's input and collects the process; an empty string when it went well.
+    std::string finish_process();
+    void fail(std::string reason);
+
+    std::optional<std::string> setting_;
+    std::string error_;
+    int fd_ = -1;                       // the job's file or the command's input
+    pid_t pid_ = -1;                    // the command or spooler of the job
+    std::FILE* stderr_file_ = nullptr;  // what the process says, for the reason of a failure
+    std::string what_;                  // "lp" or "print command", for the messages
+};
+
+}  // namespace zeph

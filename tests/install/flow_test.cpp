@@ -1,0 +1,165 @@
+#include "install/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "install/comp_files.h"
+#include "install/disk_tables.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "tests/install/install_fixture.h"
+#include "tools/lzenc/lzenc.h"
+
+namespace install {
+namespace {
+
+using testing::InstallRun;
+
+struct PresetCase {
+    const char* progpath;
+    int curdisk;
+    char letter;
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    *os << '"' << c.progpath << "\" from drive " << c.curdisk;
+}
+
+class PresetTest : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetTest, TakesTheFloppyTheProgramCameFromOrTheCurrentOne) {
+    EXPECT_EQ(preset_drive(GetParam().progpath, GetParam().curdisk), GetParam().letter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PresetTest,
+                         ::testing::Values(PresetCase{"A:\\INSTALL.EXE", 2, 'A'},
+                                           PresetCase{"B:\\INSTALL.EXE", 2, 'B'},
+                                           PresetCase{"b:\\install.exe", 0, 'B'},
+                                           PresetCase{"C:\\ZEPH\\INSTALL.EXE", 1, 'B'},
+                                           PresetCase{"C:\\ZEPH\\INSTALL.EXE", 0, 'A'},
+                                           PresetCase{"C:\\ZEPH\\INSTALL.EXE", 2, 'A'},
+                                           PresetCase{"D:\\INSTALL.EXE", 4, 'A'},
+                                           PresetCase{"", 1, 'B'}, PresetCase{"", 0, 'A'},
+                                           PresetCase{"", 2, 'A'}));
+
+// The drive box's letter in each snapshot.
+std::string letters(const std::vector<testing::Snapshot>& shots) {
+    std::string out;
+    for (const auto& s : shots) out += s.rows[11].substr(s.rows[11].find("║ ") + 4, 1);
+    return out;
+}
+
+TEST(DriveDialog, OnlyAAndBChangeTheLetter) {
+    InstallRun run("1 c F1 Left a Space B b Esc");
+    int status = run([] { return install_main("B:\\INSTALL.EXE"); });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 10u);
+    shots.pop_back();  // the closing screen
+    EXPECT_EQ(letters(shots), "BBBBBAABB");
+    EXPECT_EQ(shots[0].x, 38);
+    EXPECT_EQ(shots[0].y, 12);
+    EXPECT_EQ(shots[0].shape, 0);
+}
+
+TEST(DriveDialog, StartsFromTheCurrentDriveWithoutAProgramPath) {
+    InstallRun run("Esc");
+    run([] {
+        dos::setdisk(1);
+        return install_main("");
+    });
+    EXPECT_EQ(letters({run.snapshots()[0]}), "B");
+}
+
+TEST(DriveDialog, EscGivesTheNotCompleteScreenInTheStartingAttribute) {
+    InstallRun run("Esc");
+    std::uint8_t start_attr = 0;
+    int status = run([&] {
+        start_attr = run.screen().attribute();
+        return install_main("A:\\INSTALL.EXE");
+    });
+    EXPECT_EQ(status, 1);
+    auto last = run.snapshots().back();
+    EXPECT_EQ(last.text(12), "Installation of Zeph not complete.");
+    for (int row = 1; row <= 25; ++row)
+        if (row != 12) {
+            EXPECT_EQ(last.text(row), "") << row;
+        }
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", start_attr);
+    EXPECT_EQ(last.attr(1, 12), hex);
+    EXPECT_EQ(last.attr(80, 25), hex);
+    EXPECT_EQ(last.x, 1);
+    EXPECT_EQ(last.y, 14);
+    EXPECT_EQ(last.shape, 2);
+}
+
+TEST(DirectoryDialog, ARejectedPathBringsTheEditorBackWhereItFailed) {
+    // Two backslashes: the cursor on the second; then a drive letter: on position 0.
+    InstallRun run("Enter End \\ \\ Enter Home a Enter Esc");
+    int status = run([] { return install_main("A:\\INSTALL.EXE"); });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 10u);
+    const auto& first = shots[1];  // the directory screen
+    EXPECT_EQ(first.text(7), std::string(20, ' ') + "Enter the Hard Disk Drive and Directory");
+    EXPECT_EQ(first.text(12).substr(17), "║ C:\\ZEPH" + std::string(34, ' ') + "║");
+    EXPECT_EQ(first.x, 20);
+    EXPECT_EQ(first.shape, 1);
+    const auto& after_two = shots[5];
+    EXPECT_TRUE(after_two.shows("Two backslashes together are not allowed"));
+    EXPECT_EQ(after_two.text(7), "");  // the prompt went with the error
+    EXPECT_EQ(after_two.x, 28);
+    EXPECT_EQ(after_two.y, 12);
+    EXPECT_EQ(after_two.shape, 1);
+    const auto& after_drive = shots[8];
+    EXPECT_TRUE(after_drive.shows("Drive letter must be C or greater"));
+    EXPECT_EQ(after_drive.x, 20);
+    EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
+}
+
+// Every disk in tree/a: the packed files as generic containers of their name.
+void make_product(InstallRun& run) {
+    std::set<std::string> packed;
+    for (const char* name : compfiles) packed.insert(*zeph::dos_names::canonical(name));
+    for (int disk = 0; disk < 7; ++disk)
+        for (int i = 0; i < diskcount[disk]; ++i) {
+            std::string name = *zeph::dos_names::canonical(disks[disk][i]);
+            std::string content = name;
+            if (packed.count(name)) {
+                auto c = zeph::lzenc::make_container(zeph::lzenc::Form::MIKT,
+                                                     zeph::lzenc::Bytes(name.begin(), name.end()));
+                content.assign(c.begin(), c.end());
+            }
+            run.tree.file("a/" + name, content);
+        }
+}
+
+TEST(Flow, AFileMissingWhenItsTurnToUnpackComesMeansNoSwapFile) {
+    InstallRun run("Enter Enter Enter x");
+    make_product(run);
+    int status = run([&] {
+        // The file goes once the copy is done, as if removed behind the installer's back.
+        run.drives().set_fault_hook([&](int, zeph::Drives::Access) {
+            if (run.row(11, 21, 40) == "Uncompressing files,")
+                std::filesystem::remove(run.tree / "c/ZEPH/GALAXY.DAT");
+            return 0;
+        });
+        return install_main("A:\\INSTALL.EXE");
+    });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 5u);
+    EXPECT_TRUE(shots[3].shows("File is missing: GALAXY.DAT.  Press any key..."));
+    EXPECT_EQ(shots[4].text(12), "Installation of Zeph not complete.");
+    EXPECT_EQ(run.tree.read("c/ZEPH/ZEPH.EXE"), "ZEPH.EXE");  // the others unpacked
+    EXPECT_EQ(run.tree.read("c/ZEPH/TEXTS.DAT"), "TEXTS.DAT");
+    EXPECT_FALSE(std::filesystem::exists(run.tree / "c/ZEPH/SWAP.DAT"));
+}
+
+}  // namespace
+}  // namespace install

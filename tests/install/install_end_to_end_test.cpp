@@ -1,0 +1,276 @@
+// The built install program, run headless on scratch drives with the sample disks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/install/snapshots.h"
+#include "tests/platform/dos/temp_tree.h"
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Snapshot;
+
+constexpr std::uintmax_t SWAPSIZE = 2621440;
+
+fs::path bin_dir() {
+    return std::getenv("ZEPH_BIN");
+}
+fs::path sample() {
+    return bin_dir().parent_path() / "sample";
+}
+
+std::string changer() {
+    std::string s;
+    for (int k = 1; k <= 7; ++k) {
+        if (k > 1) s += ':';
+        s += (sample() / ("disk" + std::to_string(k))).string();
+    }
+    return s;
+}
+
+std::string read_host(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The keys that put disks first ... last into the changer, each when the previous disk is
+// done: its beep takes 500 ms of the program's clock.
+std::string disk_changes(int first, int last) {
+    std::string keys;
+    for (int k = first; k <= last; ++k)
+        keys += " @" + std::to_string(500 * (k - 1)) + " CtrlF4 Enter";
+    return keys;
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Install {
+    zeph::TempTree tree;
+    fs::path target() const { return tree / "c/ZEPH"; }
+    int status = -1;
+    std::vector<Snapshot> shots;
+    std::string out;
+
+    Install() { tree.dir("c"); }
+
+    // Runs the program with drive A (one directory or a changer) and the key script, under
+    // an optional file-size limit in 512-byte blocks.
+    void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
+             const std::string& more_env = "", fs::path program = bin_dir() / "install") {
+        std::string cmd =
+            "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
+        // Only the sanitizers' settings come from outside: no other ZEPH_* setting leaks in.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name))
+                cmd += std::string(" ") + name + "=" + shell_quoted(v);
+        if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
+        cmd += more_env;
+        cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
+               " ZEPH_KEYS=" + shell_quoted(keys) +
+               " ZEPH_SCREEN=" + shell_quoted((tree / "screens").string());
+        std::string inner = limit_blocks ? "ulimit -f " + std::to_string(limit_blocks) + "; " : "";
+        inner += "exec " + shell_quoted(program.string());
+        cmd += " /bin/sh -c " + shell_quoted(inner) + " >" + shell_quoted((tree / "out").string()) +
+               " 2>&1";
+        int raw = std::system(cmd.c_str());
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        shots = testing::read_snapshots((tree / "screens").string());
+        out = tree.read("out");
+    }
+
+    // True when every file of SHA256SUMS is in the target with its sum, except `but`.
+    bool sums_match(const std::string& but = "") {
+        std::ifstream in(sample() / "SHA256SUMS");
+        std::ofstream want(tree / "want");
+        std::string line;
+        while (std::getline(in, line))
+            if (but.empty() || line.substr(66) != but) want << line << "\n";
+        want.close();
+        std::string cmd = "cd " + shell_quoted(target().string()) + " && sha256sum -c --quiet " +
+                          shell_quoted((tree / "want").string()) + " >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+
+    int files() const {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(target())) n += e.is_regular_file();
+        return n;
+    }
+    bool swap_is_whole() const {
+        fs::path swap = target() / "SWAP.DAT";
+        if (!fs::exists(swap) || fs::file_size(swap) != SWAPSIZE) return false;
+        std::string data = tree.read("c/ZEPH/SWAP.DAT");
+        return data.find_first_not_of('\0') == std::string::npos;
+    }
+    bool same_as_disk(const std::string& name) const {
+        return tree.read("c/ZEPH/" + name) == read_host(sample() / "all" / name);
+    }
+};
+
+void expect_complete(const Install& in) {
+    EXPECT_EQ(in.status, 0) << in.out;
+    ASSERT_FALSE(in.shots.empty());
+    const Snapshot& last = in.shots.back();
+    EXPECT_EQ(last.text(10), "         Installation of Zeph complete.");
+    EXPECT_EQ(last.text(12), "         To run Zeph type ZEPH and press the Enter key.");
+    EXPECT_EQ(last.x, 1);
+    EXPECT_EQ(last.y, 14);
+    EXPECT_EQ(last.shape, 2);
+    EXPECT_NE(in.out.find("Installation of Zeph complete."), std::string::npos);
+}
+
+void expect_not_complete(const Install& in, int status = 1) {
+    EXPECT_EQ(in.status, status) << in.out;
+    ASSERT_FALSE(in.shots.empty());
+    EXPECT_EQ(in.shots.back().text(12), "Installation of Zeph not complete.");
+}
+
+TEST(InstallEndToEnd, FromOneDirectoryWithEveryDisk) {
+    Install in;
+    in.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(in);
+    ASSERT_EQ(in.shots.size(), 4u);  // drive, directory, the one disk prompt, the end
+    EXPECT_EQ(in.shots[2].text(11),
+              std::string(22, ' ') + "Insert Zeph disk number  1  in drive A:");
+    EXPECT_EQ(in.files(), 268 + 1);
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_TRUE(in.swap_is_whole());
+    EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
+}
+
+TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
+    Install in;
+    fs::path floppy = in.tree.dir("floppy");
+    fs::copy_file(bin_dir() / "install", floppy / "INSTALL");
+    in.run((sample() / "all").string(), "Esc", 0, " ZEPH_DRIVE_B=" + shell_quoted(floppy.string()),
+           floppy / "INSTALL");
+    expect_not_complete(in);
+    ASSERT_EQ(in.shots.size(), 2u);
+    EXPECT_EQ(in.shots[0].text(12), std::string(35, ' ') + "║ B: ║");
+}
+
+TEST(InstallEndToEnd, FromTheSevenDiskChanger) {
+    Install in;
+    in.run(changer(), "Enter Enter Enter" + disk_changes(2, 7));
+    expect_complete(in);
+    ASSERT_EQ(in.shots.size(), 10u);
+    for (int k = 1; k <= 7; ++k) {
+        const Snapshot& prompt = in.shots[1 + k];
+        EXPECT_EQ(prompt.text(11), std::string(22, ' ') + "Insert Zeph disk number  " +
+                                       std::to_string(k) + "  in drive A:");
+        EXPECT_EQ(prompt.text(13),
+                  std::string(14, ' ') + "Press Enter to continue or Esc to quit installation");
+        EXPECT_EQ(prompt.text(22), "");
+    }
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_TRUE(in.swap_is_whole());
+}
+
+TEST(InstallEndToEnd, ASwapFileOfAnyOtherSizeIsReplaced) {
+    for (std::size_t old_size : {3000000u, 1000u}) {
+        Install in;
+        in.tree.file("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
+        in.run((sample() / "all").string(), "Enter Enter Enter");
+        expect_complete(in);
+        EXPECT_TRUE(in.swap_is_whole()) << old_size;
+    }
+}
+
+TEST(InstallEndToEnd, EscAtTheFourthDiskLeavesTheFirstThree) {
+    Install in;
+    in.run(changer(), "Enter Enter Enter" + disk_changes(2, 3) + " @1500 Esc");
+    expect_not_complete(in);
+    EXPECT_EQ(in.files(), 2 + 35 + 30);
+    EXPECT_TRUE(in.same_as_disk("MIRAVEL.LEF"));
+}
+
+TEST(InstallEndToEnd, AWrongDiskThenTheRightOne) {
+    Install in;
+    // Disk 2 is asked for while disk 1 is in the drive: Enter finds the wrong disk.
+    in.run(changer(), "Enter Enter Enter @500 Enter @600 CtrlF4 Enter" + disk_changes(3, 7));
+    expect_complete(in);
+    EXPECT_TRUE(in.shots[4].shows("Not the right disk"));
+    EXPECT_EQ(in.shots[4].text(11), "");
+}
+
+TEST(InstallEndToEnd, AnEmptyDriveIsRetriedOnceTheDiskIsIn) {
+    Install in;
+    // The first "disk" of the changer is a directory that does not exist: no disk.
+    in.run((in.tree / "none").string() + ":" + (sample() / "all").string(),
+           "Enter Enter Enter CtrlF4 Enter");
+    expect_complete(in);
+    ASSERT_EQ(in.shots.size(), 5u);
+    EXPECT_TRUE(in.shots[3].shows("Make sure the disk is firmly in the drive"));
+    EXPECT_TRUE(in.sums_match());
+}
+
+TEST(InstallEndToEnd, EscAtTheDriveQuestionEndsTheProgramWithStatus4) {
+    Install in;
+    in.run("", "Enter Enter Enter Esc");  // A: not mapped
+    EXPECT_EQ(in.status, 4) << in.out;
+    ASSERT_EQ(in.shots.size(), 5u);
+    EXPECT_TRUE(in.shots[3].shows("Make sure the disk is firmly in the drive"));
+    const Snapshot& last = in.shots.back();
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(last.text(row), "");
+    EXPECT_EQ(last.attr(1, 1), "1E");  // cleared in yellow on blue, no closing message
+    EXPECT_EQ(last.shape, 0);
+}
+
+TEST(InstallEndToEnd, AListedFileThatIsNotPackedIsLeftAsItIs) {
+    Install in;
+    fs::path disks = in.tree.dir("disks");
+    fs::copy(sample() / "all", disks);
+    { std::ofstream(disks / "GALAXY.DAT", std::ios::binary | std::ios::trunc) << "plain"; }
+    in.run(disks.string(), "Enter Enter Enter");
+    expect_not_complete(in);
+    EXPECT_EQ(in.tree.read("c/ZEPH/GALAXY.DAT"), "plain");
+    EXPECT_TRUE(in.sums_match("GALAXY.DAT"));
+    EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+// A file-size limit stands in for a full disk: 512-byte blocks.
+TEST(InstallEndToEnd, AFullDiskDuringTheCopy) {
+    Install in;
+    in.run((sample() / "all").string(), "Enter Enter Enter x", 60);  // 30,720 bytes
+    expect_not_complete(in);
+    EXPECT_TRUE(in.shots[3].shows("Unable to write to the hard disk: MIRAVEL.EXE."));
+    EXPECT_FALSE(fs::exists(in.target() / "MIRAVEL.EXE"));
+    for (auto& e : fs::directory_iterator(in.target()))
+        EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
+}
+
+TEST(InstallEndToEnd, AFullDiskDuringTheDecompression) {
+    Install in;
+    in.run((sample() / "all").string(), "Enter Enter Enter x", 200);  // 102,400 bytes
+    expect_not_complete(in);
+    ASSERT_EQ(in.shots.size(), 5u);
+    EXPECT_TRUE(in.shots[3].shows("Unable to write file: tmpfile")) << in.shots[3].text(12);
+    EXPECT_TRUE(in.same_as_disk("ZEPH.EXE"));  // still packed, whole
+    EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
+    EXPECT_TRUE(in.sums_match("ZEPH.EXE"));
+    EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+TEST(InstallEndToEnd, AFullDiskDuringTheSwapFile) {
+    Install in;
+    in.run((sample() / "all").string(), "Enter Enter Enter x", 2048);  // 1 MB
+    expect_not_complete(in);
+    ASSERT_EQ(in.shots.size(), 5u);
+    EXPECT_TRUE(in.shots[3].shows("Unable to write file: swap.dat   Press any key..."));
+    EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+    EXPECT_TRUE(in.sums_match());
+}
+
+}  // namespace
+}  // namespace install

@@ -1,0 +1,141 @@
+// End to end: the built `unpack` on files made by the encoder, and lhasa decoding the very
+// same code bits as an LHA -lh1- member.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "tests/uncompress/test_files.h"
+#include "tools/lzenc/lzenc.h"
+
+namespace zeph::test {
+namespace {
+
+std::string bin(const std::string& tool) {
+    const char* dir = std::getenv("ZEPH_BIN");
+    return std::string(dir ? dir : "build/bin") + "/" + tool;
+}
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+// Runs a shell command with its output and errors captured.
+Outcome run(const ScratchDir& dir, const std::string& command) {
+    std::string cmd = command + " >" + dir.path("stdout") + " 2>" + dir.path("stderr");
+    int raw = std::system(cmd.c_str());
+    Bytes out = read_file(dir.path("stdout")), err = read_file(dir.path("stderr"));
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(out.begin(), out.end()),
+            std::string(err.begin(), err.end())};
+}
+
+Bytes runs_data(std::size_t size) {
+    std::mt19937 rng(4);
+    Bytes b;
+    while (b.size() < size) b.insert(b.end(), 1 + rng() % 700, static_cast<std::uint8_t>(rng()));
+    b.resize(size);
+    return b;
+}
+
+struct CrossCase {
+    const char* name;
+    Bytes data;
+};
+
+class Lhasa : public ::testing::TestWithParam<CrossCase> {};
+
+TEST_P(Lhasa, DecodesTheSameCodeBitsToTheSameBytesAsUnpack) {
+    if (std::system("command -v lha >/dev/null 2>&1") != 0) GTEST_SKIP() << "lha not installed";
+    ScratchDir dir;
+    const Bytes& data = GetParam().data;
+    Bytes archive = lzenc::make_lh1_archive("DATA", data);
+    Bytes packed = lzenc::make_container(lzenc::Form::MIKP, data);
+    Bytes code(packed.begin() + 8, packed.end());
+    ASSERT_GE(archive.size(), code.size() + 1);
+    ASSERT_TRUE(std::equal(code.begin(), code.end(), archive.end() - 1 - code.size()));
+    write_file(dir.path("a.lzh"), archive);
+    write_file(dir.path("F.DAT"), packed);
+    std::string lha = "lha -pq " + dir.path("a.lzh") + " >" + dir.path("lha.out");
+    ASSERT_EQ(std::system(lha.c_str()), 0);
+    EXPECT_EQ(read_file(dir.path("lha.out")), data);
+    Outcome r = run(dir, bin("unpack") + " " + dir.path("F.DAT"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path("F.DAT")), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Lhasa,
+    ::testing::Values(CrossCase{"text_300k", make_data(Kind::text, 300000)},
+                      CrossCase{"binary_200k", make_data(Kind::binary, 200000)},
+                      CrossCase{"random_100k", make_data(Kind::random, 100000)},
+                      CrossCase{"runs_500k", runs_data(500000)},
+                      CrossCase{"spaces_at_start", Bytes(5000, ' ')},
+                      CrossCase{"one_byte", Bytes{'!'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
+    ScratchDir dir;
+    Outcome none = run(dir, bin("unpack"));
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("usage: unpack FILE..."), std::string::npos);
+    Outcome help = run(dir, bin("unpack") + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
+}
+
+TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
+    ScratchDir dir;
+    Bytes data = make_data(Kind::text, 5000);
+    write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
+    write_file(dir.path("B.TXT"), data);
+    Outcome r = run(dir, bin("unpack") + " " + dir.path("A.DAT") + " " + dir.path("B.TXT") + " " +
+                             dir.path("NONE"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read_file(dir.path("A.DAT")), data);
+    EXPECT_EQ(read_file(dir.path("B.TXT")), data);
+    EXPECT_EQ(r.err, "unpack: " + dir.path("B.TXT") +
+                         " is not a packed file (no MIKT or MIKP magic)\n"
+                         "unpack: Unable to open file: " +
+                         dir.path("NONE") + "\n");
+    EXPECT_TRUE(r.out.empty());
+}
+
+TEST(Unpack, HeaderAndPictureContainers) {
+    ScratchDir dir;
+    Bytes data = make_data(Kind::binary, 70000);
+    write_file(dir.path("A.ACT"),
+               lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
+    write_file(dir.path("P.PIC"), lzenc::make_container(lzenc::Form::LZPX, data));
+    EXPECT_EQ(
+        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.OUT")).status,
+        0);
+    EXPECT_EQ(read_file(dir.path("A.OUT")),
+              lzenc::make_container(lzenc::Form::UNCS, data, {9, 8, 7, 6, 5, 4}));
+    EXPECT_EQ(
+        run(dir, bin("unpack") + " --pic " + dir.path("P.PIC") + " " + dir.path("P.OUT")).status,
+        0);
+    EXPECT_EQ(read_file(dir.path("P.OUT")), lzenc::make_container(lzenc::Form::UNCP, data));
+    Outcome again = run(dir, bin("unpack") + " --pic " + dir.path("P.OUT") + " " + dir.path("X"));
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("already unpacked"), std::string::npos);
+    Outcome same =
+        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.ACT"));
+    EXPECT_EQ(same.status, 2);
+    EXPECT_EQ(read_file(dir.path("A.ACT")),
+              lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
+}
+
+TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
+    ScratchDir dir;
+    Bytes packed = lzenc::make_container(lzenc::Form::MIKP, make_data(Kind::text, 90000));
+    packed.resize(packed.size() / 2);
+    write_file(dir.path("D.DAT"), packed);
+    Outcome r = run(dir, bin("unpack") + " " + dir.path("D.DAT"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "unpack: Damaged data in " + dir.path("D.DAT") + ".\n");
+    EXPECT_EQ(read_file(dir.path("D.DAT")), packed);
+}
+
+}  // namespace
+}  // namespace zeph::test

@@ -1,0 +1,71 @@
+// The tree of the decoder against the plain update and rebuild, after every symbol.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "tools/lzenc/lzenc.h"
+#include "uncompress/lzhuf.h"
+
+namespace zeph {
+namespace {
+
+bool same_tree(const lzenc::AdaptiveTree& ref) {
+    return std::memcmp(ref.freq, freq, sizeof freq) == 0 &&
+           std::memcmp(ref.son, son, sizeof son) == 0 &&
+           std::memcmp(ref.prnt, prnt, sizeof prnt) == 0;
+}
+
+struct SymbolMix {
+    const char* name;
+    std::function<int(std::mt19937&)> draw;
+};
+
+class TreeAgainstPlainUpdate : public ::testing::TestWithParam<SymbolMix> {};
+
+TEST_P(TreeAgainstPlainUpdate, IdenticalAfterEverySymbol) {
+    std::mt19937 rng(42);
+    lzenc::AdaptiveTree ref;
+    InitializeFreq();
+    ASSERT_TRUE(same_tree(ref));
+    // Long enough for several rebuilds (one about every 32,000 symbols).
+    for (int i = 0; i < 200000; ++i) {
+        int c = GetParam().draw(rng);
+        ref.update(c);
+        Update(c);
+        ASSERT_TRUE(same_tree(ref)) << "after symbol " << i << " (" << c << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, TreeAgainstPlainUpdate,
+    ::testing::Values(SymbolMix{"uniform",
+                                [](std::mt19937& r) { return static_cast<int>(r() % 314); }},
+                      SymbolMix{"skewed",
+                                [](std::mt19937& r) {
+                                    std::geometric_distribution<int> g(0.08);
+                                    return std::min(313, g(r));
+                                }},
+                      SymbolMix{"one_symbol_then_others",
+                                [](std::mt19937& r) {
+                                    static int n = 0;
+                                    return ++n < 40000 ? 'e' : static_cast<int>(r() % 314);
+                                }},
+                      SymbolMix{"lengths_only",
+                                [](std::mt19937& r) { return 256 + static_cast<int>(r() % 58); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tree, StartsWithRootCount314AndRebuildsAtUpdate32455) {
+    InitializeFreq();
+    EXPECT_EQ(freq[ROOT], 314);
+    EXPECT_EQ(freq[TREE_SIZE], 0xFFFF);
+    EXPECT_EQ(prnt[ROOT], 0);
+    for (int i = 1; i <= 32454; ++i) Update(i % 2 ? 'a' : 300);
+    EXPECT_EQ(freq[ROOT], 0x8000);  // not yet rebuilt
+    Update('a');                    // update 32,455 rebuilds first
+    EXPECT_LT(freq[ROOT], 0x8000);
+    for (int i = 0; i < TREE_SIZE; ++i) EXPECT_GE(freq[i], 1) << i;  // halving keeps counts
+}
+
+}  // namespace
+}  // namespace zeph

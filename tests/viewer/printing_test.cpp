@@ -1,0 +1,195 @@
+#include "viewer/printing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/active.h"
+#include "platform/printer/printer_port.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace zeph::testing {
+namespace {
+
+// A printer that keeps every job's bytes. Each write takes a millisecond of the program's
+// clock, as a real printer takes its time, so keys can arrive while a document prints.
+class RecordingPrinter final : public PrinterPort {
+  public:
+    explicit RecordingPrinter(Clock& clock) : clock_(clock) {}
+
+    bool write(const void* data, std::size_t size) override {
+        if (on_write) on_write();
+        if (writes_left_ == 0) return false;
+        if (writes_left_ > 0) --writes_left_;
+        current_.append(static_cast<const char*>(data), size);
+        clock_.sleep_ms(1);
+        return true;
+    }
+    bool end_job() override {
+        if (refuse_hand_over) return false;
+        jobs.push_back(current_);
+        current_.clear();
+        return true;
+    }
+    const std::string& error() const override { return error_; }
+
+    void fail_after(int writes, std::string reason) {
+        writes_left_ = writes;
+        error_ = std::move(reason);
+    }
+
+    std::vector<std::string> jobs;
+    std::string current_;
+    std::function<void()> on_write;
+    bool refuse_hand_over = false;
+
+  private:
+    Clock& clock_;
+    int writes_left_ = -1;
+    std::string error_;
+};
+
+class Printing : public ViewerTest {
+  protected:
+    // Prints the document with keys; the printer's jobs land in jobs.
+    int print(const std::string& keys, const std::function<void(RecordingPrinter&)>& setup = {}) {
+        return run(keys, [&] {
+            RecordingPrinter printer(headless().clock());
+            if (setup) setup(printer);
+            Active<PrinterPort> attached(printer);
+            open_printer_stream();
+            print_document(viewer_state.lines, viewer_state.line_count);
+            jobs = printer.jobs;
+            unfinished = printer.current_;
+        });
+    }
+    static std::string numbered(int from, int to) {
+        std::string bytes;
+        for (int n = from; n <= to; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+        return bytes;
+    }
+    static int bar_cells(const ScreenModel& s) {
+        int cells = 0;
+        for (int col = 23; col <= 42; ++col) cells += s.char_at(col, 10) == 219;
+        return cells;
+    }
+
+    std::vector<std::string> jobs;
+    std::string unfinished;
+};
+
+TEST_F(Printing, TenLinesThenAFormFeedAndTheStatusAtItsEnd) {
+    load_numbered(10);
+    EXPECT_EQ(print(""), 0);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], numbered(1, 10) + "\f\r\n");
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(row_text(s, 6, 31, 34), "  10");
+    EXPECT_EQ(row_text(s, 6, 45, 48), "  10");
+    EXPECT_EQ(row_text(s, 10, 48, 50), "100");
+    EXPECT_EQ(bar_cells(s), 20);
+    EXPECT_EQ(s.attr_at(23, 10), 0x01);
+    EXPECT_EQ(s.attr_at(31, 6), 0x05);
+    EXPECT_EQ(row_text(s, 2, 34, 45), "Print Status");
+}
+
+TEST_F(Printing, ThreeEmptyLinesGoBeforeEvery63rdLine) {
+    load_numbered(130);
+    print("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], numbered(1, 62) + "\r\n\r\n\r\n" + numbered(63, 125) + "\r\n\r\n\r\n" +
+                           numbered(126, 130) + "\f\r\n");
+}
+
+TEST_F(Printing, AnEmptyDocumentSendsOnlyTheFormFeed) {
+    load({});
+    print("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], "\f\r\n");
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(row_text(s, 6, 45, 48), "   0");
+    EXPECT_EQ(row_text(s, 6, 30, 35), "      ");
+    EXPECT_EQ(row_text(s, 10, 47, 51), "     ");
+    EXPECT_EQ(bar_cells(s), 0);
+}
+
+TEST_F(Printing, LinesReachThePrinterAsStored) {
+    load({"",
+          "a\tb\x1b"
+          "c",
+          std::string("n\0l", 3)});
+    print("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], std::string("\r\na\tb\x1b"
+                                   "c\r\nn\0l\r\n\f\r\n",
+                                   17));
+}
+
+TEST_F(Printing, TheStatusShowsEachLineWithItsPercentageAndBar) {
+    load_numbered(3);
+    std::vector<std::string> seen;
+    print("", [&](RecordingPrinter& p) {
+        p.on_write = [&] {
+            const ScreenModel& s = headless().screen();
+            seen.push_back(row_text(s, 6, 31, 34) + "|" + row_text(s, 10, 48, 50) + "|" +
+                           std::to_string(bar_cells(s)));
+        };
+    });
+    // One write a line, the form feed last.
+    EXPECT_EQ(seen, (std::vector<std::string>{"   1| 33|6", "   2| 67|13", "   3|100|20",
+                                              "   3|100|20"}));
+}
+
+TEST_F(Printing, ALetterDoesNotStopPrintingAndEscStopsAfterTheCurrentLine) {
+    load_numbered(100);
+    print("@5 a @10 Esc");  // a write takes 1 ms
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], numbered(1, 10) + "\f\r\n");
+    EXPECT_EQ(row_text(final_screen(), 6, 31, 34), "  10");
+    EXPECT_EQ(row_text(final_screen(), 10, 48, 50), " 10");
+}
+
+TEST_F(Printing, AnExtendedKeyIsTakenInTwoTurnsAndDoesNotStop) {
+    load_numbered(30);
+    print("@5 F1 @8 Esc");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], numbered(1, 8) + "\f\r\n");
+}
+
+TEST_F(Printing, AFailedWriteStopsAtThatLineWithTheReason) {
+    load_numbered(100);
+    EXPECT_EQ(print("@1000 x", [](RecordingPrinter& p) { p.fail_after(4, "out of paper"); }), 0);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(unfinished, numbered(1, 4));
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(row_text(s, 6, 31, 34), "   5");
+    EXPECT_EQ(row_text(s, 17, 1, 30), "Printing stopped: out of paper");
+    EXPECT_EQ(s.attr_at(1, 17), 0x0C);
+    EXPECT_EQ(row_text(s, 19, 1, 16), "Press any key...");
+    EXPECT_EQ(keys_taken(), 1u);
+}
+
+TEST_F(Printing, AFailedHandOverIsShownToo) {
+    load({"one"});
+    print("@1000 x", [](RecordingPrinter& p) {
+        p.fail_after(-1,
+                     "lp: \xe2\x80\x9c"
+                     "default\xe2\x80\x9d destination\x07");
+        p.refuse_hand_over = true;
+    });
+    EXPECT_EQ(unfinished, "one\r\n\f\r\n");
+    EXPECT_EQ(row_text(final_screen(), 17, 1, 48),
+              "Printing stopped: lp: ???default??? destination?");
+}
+
+TEST_F(Printing, WithNoPrinterAttachedItSaysSo) {
+    load({"one"});
+    run("@1000 x", [] {
+        printer_stream = nullptr;
+        print_document(viewer_state.lines, viewer_state.line_count);
+    });
+    EXPECT_EQ(row_text(final_screen(), 17, 1, 36), "Printing stopped: no printer on LPT1");
+}
+
+}  // namespace
+}  // namespace zeph::testing

@@ -1,0 +1,214 @@
+#include "viewer/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/viewer/viewer_fixture.h"
+
+namespace zeph::testing {
+namespace {
+
+class Search : public ViewerTest {
+  protected:
+    // Runs a search with keys, ending with Esc at the completion bar or at an occurrence.
+    int search(const std::string& keys) {
+        return run(keys, [] { search_document(viewer_state); });
+    }
+    // The number in the count field of the status bar (columns 21-25) or the complete bar.
+    static std::string status_count(const ScreenModel& s) { return row_text(s, 24, 21, 25); }
+    static std::string complete_count(const ScreenModel& s) { return row_text(s, 24, 24, 28); }
+    // N of the "line N" on a screen row.
+    static int line_number_on(const ScreenModel& s, int row) {
+        return std::atoi(row_text(s, row, 6, 10).c_str());
+    }
+};
+
+constexpr const char* kSpaces = " Space Space Space Space Space Esc";
+
+TEST_F(Search, WithoutCaseSensitivityLettersMatchInEitherCase) {
+    load({"xABCx", "abc", "aBc", "ab c",
+          "\x81"
+          "bc"});
+    EXPECT_EQ(search(std::string("\"abc\" Enter") + kSpaces), 0);
+    EXPECT_EQ(complete_count(final_screen()), "    3");
+}
+
+TEST_F(Search, WithCaseSensitivityOnlyTheSameLettersMatch) {
+    load({"xABCx", "abc", "aBc"});
+    viewer_state.case_sensitive = true;
+    EXPECT_EQ(search(std::string("\"abc\" Enter") + kSpaces), 0);
+    EXPECT_EQ(complete_count(final_screen()), "    1");
+    EXPECT_EQ(viewer_state.bottom_line, 3);
+}
+
+TEST_F(Search, OccurrencesDoNotOverlapAndOnlyTheLatestIsHighlighted) {
+    load({"aaaa"});
+    search("\"aa\" Enter Space Space Esc");
+    // Keys: the text, Enter, then one Space at each occurrence.
+    const ScreenModel& first = at_key(3);
+    const ScreenModel& second = at_key(4);
+    EXPECT_EQ(status_count(first), "    1");
+    EXPECT_EQ(status_count(second), "    2");
+    for (int col = 1; col <= 4; ++col) {
+        EXPECT_EQ(first.attr_at(col, 2), col <= 2 ? 0x0E : 0x07) << col;
+        EXPECT_EQ(second.attr_at(col, 2), col >= 3 ? 0x0E : 0x07) << col;
+    }
+    EXPECT_EQ(row_text(second, 2, 1, 5), "aaaa ");
+    EXPECT_EQ(complete_count(final_screen()), "    2");
+}
+
+TEST_F(Search, AWholeWordNeedsABlankOnEachSideAndTheHighlightHoldsThem) {
+    load({"the cat", "cat the", "the, cat", "a the b", "them", "the"});
+    viewer_state.whole_word = true;
+    search(std::string("\"the\" Enter") + kSpaces);
+    EXPECT_EQ(complete_count(final_screen()), "    1");
+    EXPECT_STREQ(viewer_state.search_text, " the ");
+    const ScreenModel& shown = at_key(4);  // at the one occurrence, in line 4 (row 5)
+    for (int col = 1; col <= 7; ++col)
+        EXPECT_EQ(shown.attr_at(col, 5), col >= 2 && col <= 6 ? 0x0E : 0x07) << col;
+}
+
+TEST_F(Search, ASixtyCharacterWholeWordLosesItsLastCharacterToTheLeadingBlank) {
+    const std::string fifty_nine(59, 'w');
+    std::string line = "x ";
+    line.append(fifty_nine).append("v");
+    load({line});
+    viewer_state.whole_word = true;
+    search("\"" + fifty_nine + "w\" Enter Esc");
+    std::string searched = " ";
+    searched.append(fifty_nine);
+    EXPECT_EQ(std::string(viewer_state.search_text), searched);
+    EXPECT_EQ(status_count(final_screen()), "    1");
+}
+
+struct PageCase {
+    int count, line, first, bottom;
+};
+
+class SearchPage : public Search, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(SearchPage, AnOccurrenceShowsItsFixedPage) {
+    const PageCase& c = GetParam();
+    load_numbered(c.count, {c.line});
+    search("\"zz\" Enter Esc");
+    EXPECT_EQ(viewer_state.bottom_line, c.bottom);
+    const ScreenModel& shown = at_key(3);  // at Esc
+    EXPECT_EQ(line_number_on(shown, 2), c.first);
+    EXPECT_EQ(line_number_on(shown, std::min(c.count, PAGE_ROWS) + 1), c.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SearchPage,
+                         ::testing::Values(PageCase{100, 25, 21, 40}, PageCase{100, 40, 21, 40},
+                                           PageCase{100, 41, 41, 60}, PageCase{100, 79, 61, 80},
+                                           PageCase{100, 80, 81, 100}, PageCase{100, 85, 81, 100},
+                                           PageCase{12, 1, 1, 12}, PageCase{12, 7, 1, 12}));
+
+TEST_F(Search, EscAtTheSecondOccurrenceLeavesItsPage) {
+    load_numbered(100, {5, 45, 90});
+    search("\"zz\" Enter Space Esc");
+    EXPECT_EQ(viewer_state.bottom_line, 60);
+    EXPECT_EQ(status_count(final_screen()), "    2");
+}
+
+TEST_F(Search, TheCompletionBarShowsTheTotalWithATone) {
+    load_numbered(30, {3, 30});
+    search("\"zz\" Enter Space Space a Enter Space F2 Esc");
+    EXPECT_EQ(keys_taken(), 10u);  // keys other than Esc do not leave the bar
+    EXPECT_EQ(row_text(at_key(2), 24, 4, 13), "Search for");
+    EXPECT_EQ(row_text(at_key(3), 24, 4, 16), "Search Status");
+    EXPECT_EQ(row_text(final_screen(), 24, 4, 19), "Search Complete!");
+    EXPECT_EQ(complete_count(final_screen()), "    2");
+    EXPECT_EQ(final_screen().attr_at(28, 24), 0x05);
+    ASSERT_EQ(headless().display().tones().size(), 1u);
+    const Tone& tone = headless().display().tones()[0];
+    EXPECT_EQ(tone.hz, 620u);
+    EXPECT_EQ(tone.length_ms, 100u);
+    EXPECT_EQ(viewer_state.bottom_line, 30);
+}
+
+TEST_F(Search, NoOccurrenceSaysSoAndWaitsForAnyKey) {
+    load_numbered(30);
+    search("\"zz\" Enter x");
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(row_text(s, 24, 17, 76),
+              std::string(20, ' ') + "String not found..." + std::string(21, ' '));
+    EXPECT_EQ(viewer_state.bottom_line, 20);
+    EXPECT_TRUE(headless().display().tones().empty());
+}
+
+TEST_F(Search, AnEmptyDocumentHasNothingToFind) {
+    load({});
+    EXPECT_EQ(search("\"a\" Enter Up"), 0);
+    EXPECT_EQ(row_text(final_screen(), 24, 37, 55), "String not found...");
+}
+
+TEST_F(Search, TheRangeLimitsTheLinesSearched) {
+    load_numbered(100, {10, 50});
+    viewer_state.search_from = 41;
+    search(std::string("\"zz\" Enter") + kSpaces);
+    EXPECT_EQ(complete_count(final_screen()), "    1");
+}
+
+TEST_F(Search, EscOrABlankTextEndsTheSearchBeforeAnyLine) {
+    struct {
+        const char* keys;
+        std::size_t taken;
+    } cases[] = {{"\"zz\" Esc", 3}, {"Enter", 1}, {"Space Space Enter", 3}};
+    for (const auto& c : cases) {
+        load_numbered(100, {50});
+        search(c.keys);
+        EXPECT_EQ(viewer_state.bottom_line, 20) << c.keys;
+        EXPECT_EQ(keys_taken(), c.taken) << c.keys;  // the input's keys and no more
+    }
+}
+
+TEST_F(Search, BackspaceOnAnEmptyInputDoesNothingAndTheTextStopsAt60) {
+    load({"ab"});
+    search("Backspace Backspace \"abx\" Backspace Enter Esc");
+    EXPECT_STREQ(viewer_state.search_text, "ab");
+
+    std::string sixty(60, 'q');
+    search("\"" + sixty + "r\" Enter x");
+    EXPECT_STREQ(viewer_state.search_text, sixty.c_str());
+    const ScreenModel& typed = at_key(61);  // the 61st character has just been refused
+    EXPECT_EQ(row_text(typed, 24, 17, 76), sixty);
+    EXPECT_EQ(typed.cursor_column(), 77);
+}
+
+TEST_F(Search, TypedControlCharactersStayInTheField) {
+    load({"a\nb"});
+    search("a #10 b Enter Space Esc");
+    const ScreenModel& typed = at_key(3);
+    EXPECT_EQ(row_text(typed, 24, 17, 19), "a\nb");
+    EXPECT_EQ(typed.cursor_row(), 24);
+    EXPECT_EQ(typed.cursor_column(), 20);
+    EXPECT_EQ(status_count(at_key(4)), "    1");
+}
+
+struct HighlightCase {
+    int fg, bg, attr;
+};
+
+class SearchHighlight : public Search, public ::testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(SearchHighlight, IsYellowOnTheTextBackgroundOrLightRedOnYellowText) {
+    load({"find me"});
+    viewer_state.text_fg = static_cast<std::uint8_t>(GetParam().fg);
+    viewer_state.text_bg = static_cast<std::uint8_t>(GetParam().bg);
+    search("\"me\" Enter Esc");
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(s.attr_at(6, 2), GetParam().attr);
+    EXPECT_EQ(s.attr_at(5, 2), GetParam().bg << 4 | GetParam().fg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SearchHighlight,
+                         ::testing::Values(HighlightCase{7, 0, 0x0E}, HighlightCase{7, 1, 0x1E},
+                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}));
+
+TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
+    EXPECT_EQ(upper_case("abz AZ 09 \x81\xe1{"), "ABZ AZ 09 \x81\xe1{");
+}
+
+}  // namespace
+}  // namespace zeph::testing

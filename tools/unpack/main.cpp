@@ -1,0 +1,118 @@
+// unpack: the container operations from the command line.
+//   unpack FILE...        unpacks each generic container in place
+//   unpack --act IN OUT   header container IN into OUT
+//   unpack --pic IN OUT   chunk-table container IN into OUT
+// The exit status is the operation's result (the largest, for several files).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/active.h"
+#include "uncompress/host_files.h"
+#include "uncompress/uncompress.h"
+
+namespace {
+
+const char usage_text[] =
+    "usage: unpack FILE...        unpack each MIKT/MIKP file in place\n"
+    "       unpack --act IN OUT   unpack an LZST/LZSP file into OUT (UNCS)\n"
+    "       unpack --pic IN OUT   unpack an LZPX file into OUT (UNCP)\n"
+    "Exit status: 0 unpacked, 1 nothing to do (already stored) or temporary file not\n"
+    "created, 2 failure.\n";
+
+// Messages go to standard error as they come; nothing waits for a key. The spinner turns
+// at the end of the line only on a terminal, and at most ten times a second.
+class CommandLineHost {
+  public:
+    CommandLineHost()
+        : host_{files_, dest_.data(),
+                [this](zeph::MessageChannel, std::string_view text) { show(text); }} {
+        if (isatty(STDERR_FILENO)) {
+            host_.spinner = [this](int, int, char c) { spin(c); };
+        }
+    }
+    zeph::UncompressHost& host() { return host_; }
+    // Whether a message was shown since the last call.
+    bool take_shown() { return std::exchange(shown_, false); }
+    void end_spinner() {
+        if (spinning_) std::fputs("\b \b", stderr);
+        spinning_ = false;
+    }
+
+  private:
+    void show(std::string_view text) {
+        end_spinner();
+        std::fprintf(stderr, "unpack: %.*s\n", static_cast<int>(text.size()), text.data());
+        shown_ = true;
+    }
+    void spin(char c) {
+        auto now = std::chrono::steady_clock::now();
+        if (spinning_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        std::fprintf(stderr, spinning_ ? "\b%c" : "%c", c);
+        std::fflush(stderr);
+        spinning_ = true;
+    }
+
+    zeph::HostFiles files_;
+    std::vector<std::uint8_t> dest_ = std::vector<std::uint8_t>(zeph::DESTSIZE);
+    zeph::UncompressHost host_;
+    bool shown_ = false, spinning_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int run_pair(CommandLineHost& cli, std::string_view option, const char* in, const char* out) {
+    if (same_file(in, out)) {
+        std::fprintf(stderr, "unpack: %s and %s are the same file\n", in, out);
+        return 2;
+    }
+    int result = option == "--act" ? zeph::UncompressAct(in, out) : zeph::UncompressPic(in, out);
+    cli.end_spinner();
+    if (result == 1) std::fprintf(stderr, "unpack: %s is already unpacked; nothing written\n", in);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(usage_text, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    CommandLineHost cli;
+    zeph::Active<zeph::UncompressHost> active(cli.host());
+    if (args[0] == "--act" || args[0] == "--pic") {
+        if (args.size() != 3) {
+            std::fputs(usage_text, stderr);
+            return 2;
+        }
+        return run_pair(cli, args[0], argv[2], argv[3]);
+    }
+    int worst = 0;
+    for (int i = 1; i < argc; ++i) {
+        int result = zeph::UncompressAll(argv[i]);
+        cli.end_spinner();
+        // The operation says nothing of a file that is not a generic container.
+        if (!cli.take_shown() && result == 2) {
+            std::fprintf(stderr, "unpack: %s is not a packed file (no MIKT or MIKP magic)\n",
+                         argv[i]);
+        }
+        worst = std::max(worst, result);
+    }
+    return worst;
+}

@@ -1,0 +1,89 @@
+#include "uncompress/container_io.h"
+
+#include "platform/core/active.h"
+#include "uncompress/uncompress.h"
+
+namespace zeph {
+
+UncompressHost& Host() {
+    return Active<UncompressHost>::get();
+}
+
+void Tell(MessageChannel where, const Message& message) {
+    UncompressHost& host = Host();
+    if (!host.getkey) {
+        if (host.show) host.show(where, message.text);
+        return;
+    }
+    std::string full = message.text + message.gap + "Press any key...";
+    if (where == MessageChannel::standard_output) full = "\n" + full + "\n";
+    if (host.show) host.show(where, full);
+    host.getkey();
+}
+
+Message OpenFailed(const std::string& name) {
+    return {"Unable to open file: " + name, "   "};
+}
+Message CreateFailed(const std::string& name) {
+    return {"Unable to create file: " + name, "   "};
+}
+Message WriteFailed(const std::string& name) {
+    return {"Unable to write file: " + name, "   "};
+}
+Message ReplaceFailed(const std::string& name) {
+    return {"Unable to replace file: " + name, "   "};
+}
+Message Unrecognized(const std::string& name) {
+    return {"Unrecognized header in " + name + "."};
+}
+Message Damaged(const std::string& name) {
+    return {"Damaged data in " + name + "."};
+}
+Message BadTable(const std::string& name) {
+    return {"Bad chunk table in " + name + "."};
+}
+
+std::uint32_t GetLE32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+void PutLE32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool PeekLength(int fpin, std::uint32_t& length) {
+    UncompressFiles& files = Host().files;
+    std::int64_t at = files.tell(fpin);
+    std::uint8_t b[4];
+    long n = files.read(fpin, b, 4);
+    files.seek(fpin, at);
+    length = GetLE32(b);
+    return n == 4;
+}
+
+bool WriteAll(int fpout, const void* data, std::uint32_t n) {
+    return n == 0 || Host().files.write(fpout, data, n) == static_cast<long>(n);
+}
+
+CopyResult CopyStream(int fpin, int fpout, int cmptyp) {
+    std::uint8_t* pDest = Host().pDest;
+    if (cmptyp == 1) {
+        std::uint32_t n = LzUncompFull(fpin, pSrc, pDest);
+        if (LzStreamDamaged()) return CopyResult::damaged;
+        return WriteAll(fpout, pDest, n) ? CopyResult::done : CopyResult::write_failed;
+    }
+    for (;;) {
+        std::uint32_t n = LzUncompPart(fpin, pSrc, pDest);
+        if (LzStreamDamaged()) {
+            LzUncompPartReset();
+            return CopyResult::damaged;
+        }
+        if (n == 0) return CopyResult::done;
+        if (!WriteAll(fpout, pDest, n)) {
+            LzUncompPartReset();
+            return CopyResult::write_failed;
+        }
+    }
+}
+
+}  // namespace zeph

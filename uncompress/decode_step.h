@@ -1,0 +1,86 @@
+#pragma once
+// One decoding step, in line in both drivers. The accumulator lives in locals during a call.
+#include <cstring>
+
+#include "uncompress/tree_update.h"
+
+namespace zeph {
+
+// Walks from the root to a leaf, one bit a level. The tree keeps the sibling property with
+// counts below 0x8000, so no leaf lies deeper than 21 levels: with a position code of at
+// most 14 bits a step fits the 56 bits a refill guarantees.
+inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
+    if (!dvalid) RebuildDecodeCache();
+    DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
+    int n = e.n;
+    unsigned taken = e.taken;
+    while (n < TREE_SIZE) {
+        n = son[n + static_cast<int>((buf << taken) >> 63)];
+        ++taken;
+    }
+    buf <<= taken;
+    len -= taken;
+    n -= TREE_SIZE;
+    UpdateTree(n);
+    return n;
+}
+
+inline unsigned DecodePosition(std::uint64_t& buf, unsigned& len) {
+    unsigned b = static_cast<unsigned>(buf >> 56);
+    unsigned bits = dlength[b] + 6u;
+    unsigned p = (unsigned{decoder[b]} << 6) | static_cast<unsigned>((buf >> (64 - bits)) & 63);
+    buf <<= bits;
+    len -= bits;
+    return p;
+}
+
+// Decodes one step into out[o...], where out[0] is the first byte of this call's output and
+// the ring (at ring index r0 for out[0]) holds what came before it. The ring itself is
+// brought up to date only at the end of the call (SyncRing). A match copy may write up to
+// 7 bytes past its end; the caller leaves room. Returns the bytes produced.
+inline unsigned DecodeStep(std::uint64_t& buf, unsigned& len, std::uint8_t* out, std::uint32_t o,
+                           const std::uint8_t* ring, unsigned r0) {
+    FillBits(buf, len);
+    int c = DecodeChar(buf, len);
+    if (c < 256) {
+        out[o] = static_cast<std::uint8_t>(c);
+        return 1;
+    }
+    unsigned d = DecodePosition(buf, len) + 1;  // distance back: 1 to 4,096
+    unsigned length = static_cast<unsigned>(c) - 253;
+    std::uint8_t* dst = out + o;
+    if (d <= o) {
+        const std::uint8_t* src = dst - d;
+        if (d >= 8) {
+            for (unsigned i = 0; i < length; i += 8) std::memcpy(dst + i, src + i, 8);
+        } else if (d == 1) {
+            std::memset(dst, src[0], length);
+        } else {
+            for (unsigned i = 0; i < length; ++i) dst[i] = src[i];
+        }
+    } else {
+        for (unsigned i = 0; i < length; ++i) {
+            std::uint32_t at = o + i;
+            dst[i] = at >= d ? out[at - d] : ring[(r0 + at - d) & RING_MASK];
+        }
+    }
+    return length;
+}
+
+// Stores the last 4,096 bytes of a call's output in the ring, at the indexes they would have
+// been written to one by one.
+inline void SyncRing(std::uint8_t* ring, unsigned r0, const std::uint8_t* out, std::uint32_t n) {
+    std::uint32_t take = n < RING_SIZE ? n : RING_SIZE;
+    const std::uint8_t* src = out + n - take;
+    unsigned at = (r0 + n - take) & RING_MASK;
+    std::uint32_t first = take < RING_SIZE - at ? take : RING_SIZE - at;
+    std::memcpy(ring + at, src, first);
+    std::memcpy(ring, src + first, take - first);
+}
+
+// Stream start's ring: spaces up to the first index written.
+inline void FillRing(std::uint8_t* ring) {
+    std::memset(ring, ' ', RING_START);
+}
+
+}  // namespace zeph

@@ -1,0 +1,60 @@
+// The chunked driver: a stream of any length, one chunk of about 60,000 bytes a call.
+#include "platform/core/active.h"
+#include "uncompress/decode_step.h"
+#include "uncompress/spinner.h"
+#include "uncompress/uncompress.h"
+
+namespace zeph {
+namespace {
+
+// Kept between calls. 64-bit counts: a damaged length near 4 GB must not wrap them.
+struct {
+    std::uint64_t count;  // bytes decoded so far in the stream
+    bool suspended;       // the last call stopped at its chunk limit
+    unsigned r;           // ring index of the next byte
+    std::uint64_t limit;  // count at which the current chunk ends
+    Spinner spin;
+} part;
+
+}  // namespace
+
+std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
+    if (!part.suspended) {
+        StartStream(Active<UncompressHost>::get().files, infp);
+        FillRing(pWork);
+        part.r = RING_START;
+        part.count = 0;
+        part.limit = CHUNKSIZE;
+    } else {
+        part.limit += CHUNKSIZE;
+    }
+    part.suspended = false;
+    std::uint64_t buf = getbuf;
+    unsigned len = getlen;
+    // Every step starts below the limit, less than CHUNKSIZE into pDest, so the longest step
+    // and its copy's overrun stay well inside DESTSIZE.
+    std::uint32_t o = 0;
+    while (part.count < textsize) {
+        unsigned n = DecodeStep(buf, len, pDest, o, pWork, part.r);
+        o += n;
+        part.count += n;
+        if (part.count >= part.limit) {
+            part.suspended = true;
+            break;
+        }
+        SpinnerStep(part.spin);
+    }
+    SyncRing(pWork, part.r, pDest, o);
+    part.r = (part.r + o) & RING_MASK;
+    getbuf = buf;
+    getlen = len;
+    streamdamaged = StreamOverrun();
+    if (!part.suspended) EndStream();
+    return o;
+}
+
+void LzUncompPartReset() {
+    part.suspended = false;
+}
+
+}  // namespace zeph

@@ -1,0 +1,102 @@
+#pragma once
+// The adaptive-Huffman LZ decoder core: constants, the module-wide decoder state and the
+// operations on the tree and the bit input. One stream at a time.
+#include <cstdint>
+
+#include "uncompress/position_tables.h"
+#include "uncompress/uncompress_host.h"
+
+namespace zeph {
+
+inline constexpr int RING_SIZE = 4096;
+inline constexpr int RING_MASK = RING_SIZE - 1;
+inline constexpr int MAX_MATCH = 60;  // longest match; length = symbol - 253
+inline constexpr int THRESHOLD = 2;
+inline constexpr int N_CHAR = 256 - THRESHOLD + MAX_MATCH;  // 314 symbols
+inline constexpr int TREE_SIZE = 2 * N_CHAR - 1;            // 627 nodes
+inline constexpr int ROOT = TREE_SIZE - 1;
+inline constexpr unsigned MAX_FREQ = 0x8000;
+inline constexpr int RING_START = RING_SIZE - MAX_MATCH;  // 4,036: first byte written
+
+// The tree: node counts (entry TREE_SIZE is the 0xFFFF sentinel), child links (a value of
+// TREE_SIZE or more is the leaf of symbol value - TREE_SIZE) and parent links (entries
+// TREE_SIZE + s give the node of symbol s's leaf).
+extern std::uint16_t freq[TREE_SIZE + 1];
+extern std::int16_t son[TREE_SIZE];
+extern std::int16_t prnt[TREE_SIZE + N_CHAR];
+
+// A cache of the tree's top levels for decoding: for each value of the next DCACHE_BITS code
+// bits, the walk's state after them (or the leaf reached sooner) and the bits taken. The
+// nodes whose child links it read carry the cache's generation in dmark; an exchange of such
+// a node in Update, or a rebuild, makes the cache stale.
+inline constexpr int DCACHE_BITS = 5;
+struct DecodeEntry {
+    std::int16_t n;      // as in the walk: a child link, TREE_SIZE or more for a leaf
+    std::uint8_t taken;  // bits
+};
+extern DecodeEntry dcache[1 << DCACHE_BITS];
+extern std::uint32_t dmark[TREE_SIZE];
+extern std::uint32_t dgen;
+extern bool dvalid;
+void RebuildDecodeCache();
+
+// Bit input. The accumulator is 64 bits wide: the unread bits sit left-aligned, the next bit
+// is bit 63, and getlen counts the valid ones. Bits are taken in the same order as through a
+// 16-bit accumulator; only the read-ahead is larger.
+extern std::uint64_t getbuf;
+extern unsigned getlen;
+extern std::uint32_t textsize;
+extern bool streamdamaged;  // what LzStreamDamaged reports
+
+void InitializeFreq();
+void Reconstruct();
+void Update(int c);
+int GetBit();
+unsigned DecodePosition();
+
+// Stream start: takes `textsize` from the file's next 4 bytes and resets the bit input and
+// the tree. The ring is the caller's.
+void StartStream(UncompressFiles& files, int infile);
+// Tops the accumulator up to at least 56 bits (zero bits past the end of the file).
+void FillBitsSlow(std::uint64_t& buf, unsigned& len);
+// Ends a stream: leaves the file where a byte-at-a-time reader would have left it, so that
+// whatever follows the stream is read from its first byte.
+void EndStream();
+// True when the current stream took code bits beyond the end of its file.
+bool StreamOverrun();
+
+// The input buffer behind the bit input, exposed for the inline fast path.
+inline constexpr unsigned INBUF_SIZE = 32768;
+struct InputBuffer {
+    UncompressFiles* files;
+    int handle;
+    std::uint8_t data[INBUF_SIZE];
+    unsigned pos, end;
+    bool eof;
+    std::uint64_t base;   // stream bytes before data[0]
+    std::uint64_t zeros;  // zero bytes supplied past the end of the file
+    std::uint64_t code;   // stream bytes before the code bits (the length field)
+    std::int64_t start;   // file position of the stream, -1 when unknown
+};
+extern InputBuffer inbuf;
+
+// Fast refill: whole bytes into the accumulator while at least 8 are buffered.
+inline void FillBits(std::uint64_t& buf, unsigned& len) {
+    if (inbuf.pos + 8 <= inbuf.end) {
+        const std::uint8_t* p = inbuf.data + inbuf.pos;
+        std::uint64_t v = (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
+                          (std::uint64_t{p[2]} << 40) | (std::uint64_t{p[3]} << 32) |
+                          (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
+                          (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
+        unsigned n = (63 - len) >> 3;
+        // Bits below the n new bytes are the following bytes' own bits: a later refill ORs
+        // the same values into the same places.
+        buf |= v >> len;
+        inbuf.pos += n;
+        len += n * 8;
+    } else {
+        FillBitsSlow(buf, len);
+    }
+}
+
+}  // namespace zeph

@@ -1,0 +1,87 @@
+// The adaptive Huffman tree: nodes sorted by count, siblings adjacent, the root last.
+#include <cstring>
+
+#include "uncompress/tree_update.h"
+
+namespace zeph {
+
+void InitializeFreq() {
+    for (int s = 0; s < N_CHAR; ++s) {
+        freq[s] = 1;
+        son[s] = static_cast<std::int16_t>(s + TREE_SIZE);
+        prnt[s + TREE_SIZE] = static_cast<std::int16_t>(s);
+    }
+    for (int i = 0, j = N_CHAR; j < TREE_SIZE; i += 2, ++j) {
+        freq[j] = static_cast<std::uint16_t>(freq[i] + freq[i + 1]);
+        son[j] = static_cast<std::int16_t>(i);
+        prnt[i] = prnt[i + 1] = static_cast<std::int16_t>(j);
+    }
+    freq[TREE_SIZE] = 0xFFFF;
+    prnt[ROOT] = 0;
+    dvalid = false;
+}
+
+namespace {
+
+// Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
+// child link is n.
+void FillCache(int n, unsigned prefix, int depth) {
+    if (n >= TREE_SIZE || depth == DCACHE_BITS) {
+        int span = 1 << (DCACHE_BITS - depth);
+        for (int k = 0; k < span; ++k) {
+            dcache[(prefix << (DCACHE_BITS - depth)) + k] = {static_cast<std::int16_t>(n),
+                                                             static_cast<std::uint8_t>(depth)};
+        }
+        return;
+    }
+    for (int bit = 0; bit < 2; ++bit) {
+        dmark[n + bit] = dgen;
+        FillCache(son[n + bit], (prefix << 1) | bit, depth + 1);
+    }
+}
+
+}  // namespace
+
+void RebuildDecodeCache() {
+    if (++dgen == 0) {  // generations wrapped: no mark may look current
+        for (auto& m : dmark) m = 0;
+        dgen = 1;
+    }
+    dmark[ROOT] = dgen;
+    FillCache(son[ROOT], 0, 0);
+    dvalid = true;
+}
+
+void Reconstruct() {
+    dvalid = false;
+    int j = 0;
+    for (int i = 0; i < TREE_SIZE; ++i) {
+        if (son[i] >= TREE_SIZE) {
+            freq[j] = static_cast<std::uint16_t>((freq[i] + 1u) / 2);
+            son[j] = son[i];
+            ++j;
+        }
+    }
+    for (int i = 0, j = N_CHAR; j < TREE_SIZE; i += 2, ++j) {
+        auto f = static_cast<std::uint16_t>(freq[i] + freq[i + 1]);
+        freq[j] = f;
+        int k = j - 1;
+        while (f < freq[k]) --k;
+        ++k;
+        std::memmove(&freq[k + 1], &freq[k], sizeof freq[0] * (j - k));
+        std::memmove(&son[k + 1], &son[k], sizeof son[0] * (j - k));
+        freq[k] = f;
+        son[k] = static_cast<std::int16_t>(i);
+    }
+    for (int i = 0; i < TREE_SIZE; ++i) {
+        int k = son[i];
+        prnt[k] = static_cast<std::int16_t>(i);
+        if (k < TREE_SIZE) prnt[k + 1] = static_cast<std::int16_t>(i);
+    }
+}
+
+void Update(int c) {
+    UpdateTree(c);
+}
+
+}  // namespace zeph

@@ -1,0 +1,110 @@
+#include "viewer/search_options.h"
+
+#include "console/conio.h"
+#include "viewer/keys.h"
+#include "viewer/screen_image.h"
+
+namespace {
+
+const char* const option_labels[OPTION_COUNT + 1] = {"",
+                                                     "Case sensitivity",
+                                                     "Search from beginning to end",
+                                                     "Search from beginning to cursor",
+                                                     "Search from cursor to end",
+                                                     "Search entire word"};
+
+bool* option_fields(viewer_state_t& state, int n) {
+    bool* fields[OPTION_COUNT + 1] = {nullptr,
+                                      &state.case_sensitive,
+                                      &state.range_begin_to_end,
+                                      &state.range_begin_to_cursor,
+                                      &state.range_cursor_to_end,
+                                      &state.whole_word};
+    return fields[n];
+}
+
+void write_label(int selected, int fg) {
+    gotoxy(29, 6 + 2 * selected);
+    set_colours(fg, 7);
+    cputs(option_labels[selected]);
+}
+
+// The top line of the page shown.
+std::uint16_t cursor_line(const viewer_state_t& state) {
+    return state.page_height == PAGE_ROWS ? state.bottom_line - (PAGE_ROWS - 1) : 1;
+}
+
+}  // namespace
+
+void toggle_option(bool& option) {
+    putch(option ? ' ' : CHECK_MARK);
+    option = !option;
+}
+
+void draw_options_screen(search_options& options, int& selected) {
+    selected = 1;
+    for (int n = 1; n <= OPTION_COUNT; ++n) options[n] = *option_fields(viewer_state, n);
+    window(1, 1, 80, 25);
+    set_colours(0, 0);
+    clrscr();
+    draw_image(image_search_options, screen_offset(3, 19));
+    set_colours(5, 0);
+    for (int n = 1; n <= OPTION_COUNT; ++n) {
+        if (!options[n]) continue;
+        gotoxy(24, 8 + 2 * (n - 1));
+        putch(CHECK_MARK);
+    }
+}
+
+void search_options_dialog(viewer_state_t& state) {
+    search_options options;
+    int selected;
+    draw_options_screen(options, selected);
+    int key;
+    do {
+        write_label(selected, 5);
+        key = read_key();
+        if (key == ' ') {
+            set_colours(5, 0);
+            gotoxy(24, 6 + 2 * selected);
+            bool free = true;  // a range option turns on only when no other range is on
+            for (int range = 2; range <= 4; ++range)
+                if (range != selected && options[range]) free = false;
+            if (selected == 1 || selected == 5 || free) toggle_option(options[selected]);
+        } else if (key >= KEY_EXTENDED) {
+            int next;
+            switch (key - KEY_EXTENDED) {
+                case 72:
+                case 75:
+                    next = selected == 1 ? OPTION_COUNT : selected - 1;
+                    break;
+                case 80:
+                case 77:
+                    next = selected == OPTION_COUNT ? 1 : selected + 1;
+                    break;
+                case 71:
+                case 73:
+                    next = 1;
+                    break;
+                case 79:
+                case 81:
+                    next = OPTION_COUNT;
+                    break;
+                default:
+                    continue;
+            }
+            write_label(selected, 0);
+            selected = next;
+        }
+    } while (key != 27 && key != KEY_EXTENDED + 68);
+    if (key != 27) {
+        for (int n = 1; n <= OPTION_COUNT; ++n) *option_fields(state, n) = options[n];
+        state.search_from = 1;
+        state.search_to = state.line_count;
+        // The dialog keeps at most one range option on.
+        if (state.range_begin_to_cursor) state.search_to = cursor_line(state);
+        if (state.range_cursor_to_end) state.search_from = cursor_line(state);
+    }
+    set_colours(0, 0);
+    clrscr();
+}
