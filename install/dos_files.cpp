@@ -83,9 +83,7 @@ bool DosFiles::remove(const std::string& name) {
 }
 
 bool DosFiles::replace(const std::string& from, const std::string& to) {
-    dos::ffblk ff;
-    if (dos::findfirst(to.c_str(), &ff, 0) == 0 && dos::unlink(to.c_str()) != 0) return false;
-    return dos::rename(from.c_str(), to.c_str()) == 0;
+    return dos::replace(from.c_str(), to.c_str()) == 0;
 }
 
 InstallerUncompressHost::InstallerUncompressHost()

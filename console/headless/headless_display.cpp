@@ -61,16 +61,18 @@ std::optional<Key> HeadlessDisplay::peek_key() {
     return std::nullopt;
 }
 
+// The Ctrl-Break check looks ahead over the disk changes without making them: a disk change
+// belongs to the moment the program next looks for a key.
 bool HeadlessDisplay::break_waiting() {
     const auto& keys = options_.keys;
-    for (std::size_t i = next_due(); i < keys.size() && keys[i].at_us <= clock_.now_us(); ++i)
+    for (std::size_t i = next_; i < keys.size() && keys[i].at_us <= clock_.now_us(); ++i)
         if (keys[i].key.ctrl_break) return true;
     return false;
 }
 
 bool HeadlessDisplay::wait_break_until(std::uint64_t deadline) {
     const auto& keys = options_.keys;
-    for (std::size_t i = next_due(); i < keys.size() && keys[i].at_us <= deadline; ++i) {
+    for (std::size_t i = next_; i < keys.size() && keys[i].at_us <= deadline; ++i) {
         if (keys[i].key.ctrl_break) {
             clock_.sleep_until_us(keys[i].at_us);
             return true;

@@ -38,6 +38,10 @@ int unlink(const char* path) {
 int rename(const char* from, const char* to) {
     return drives().rename(from, to);
 }
+
+int replace(const char* from, const char* to) {
+    return drives().replace(from, to);
+}
 int findfirst(const char* path, ffblk* ff, int attrib) {
     return drives().findfirst(path, *ff, attrib);
 }

@@ -24,6 +24,8 @@ int mkdir(const char* path);
 int unlink(const char* path);
 // Renames or moves a file or directory on one drive; the new name must not exist.
 int rename(const char* from, const char* to);
+// Not a DOS call: from renamed over the existing file to in one step (see Drives::replace).
+int replace(const char* from, const char* to);
 
 // Finds the first entry matching the name (the last name of the path may hold * and ?).
 // attrib 0 finds ordinary files only; attr_directory lets directories match too.

@@ -120,6 +120,14 @@ int Drives::unlink(const std::string& path) {
 }
 
 int Drives::rename(const std::string& from, const std::string& to) {
+    return move_entry(from, to, false);
+}
+
+int Drives::replace(const std::string& from, const std::string& to) {
+    return move_entry(from, to, true);
+}
+
+int Drives::move_entry(const std::string& from, const std::string& to, bool over) {
     dos_names::Path a, b;
     if (!parse_entry(from, a) || !parse_entry(to, b)) return -1;
     if (a.drive != b.drive) return fail(dos::err_not_same_device);
@@ -133,14 +141,16 @@ int Drives::rename(const std::string& from, const std::string& to) {
         if (Step s = resolve_parent(root, new_names, new_rel); s.failed()) return s;
         host_dir::Entry taken;
         int r = host_dir::find(root, new_rel, new_names.back(), taken);
-        if (r == 0) return {0, 0, dos::err_access_denied};  // DOS never replaces by renaming
-        if (r != -ENOENT) return {0, -r, 0};
+        // DOS never replaces by renaming; replace() does, over a file only, keeping its name.
+        if (r == 0 && (!over || !S_ISREG(taken.st.st_mode))) return {0, 0, dos::err_access_denied};
+        if (r != 0 && r != -ENOENT) return {0, -r, 0};
+        const std::string& target = r == 0 ? taken.host : new_names.back();
         host_dir::Fd old_dir(host_dir::open_beneath(root, old_rel, O_RDONLY | O_DIRECTORY));
         host_dir::Fd new_dir(host_dir::open_beneath(root, new_rel, O_RDONLY | O_DIRECTORY));
         if (!old_dir) return {0, -old_dir.get(), 0};
         if (!new_dir) return {0, -new_dir.get(), 0};
-        if (::renameat2(old_dir.get(), e.host.c_str(), new_dir.get(), new_names.back().c_str(),
-                        RENAME_NOREPLACE) != 0) {
+        if (::renameat2(old_dir.get(), e.host.c_str(), new_dir.get(), target.c_str(),
+                        r == 0 ? 0 : RENAME_NOREPLACE) != 0) {
             return {0, errno == EXDEV ? 0 : errno, errno == EXDEV ? dos::err_not_same_device : 0};
         }
         return {};

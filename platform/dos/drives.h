@@ -72,6 +72,9 @@ class Drives {
     int mkdir(const std::string& path);
     int unlink(const std::string& path);
     int rename(const std::string& from, const std::string& to);
+    // Not a DOS call: renames from over an existing file to in one step of the host, so that
+    // a file being replaced is never missing (the decoded file over its packed form).
+    int replace(const std::string& from, const std::string& to);
     int findfirst(const std::string& path, dos::ffblk& ff, int attrib);
     int findnext(dos::ffblk& ff);
     int getdfree(int drive, dos::dfree& df);
@@ -88,6 +91,7 @@ class Drives {
     void remove_stream(dos::File* f);
 
   private:
+    int move_entry(const std::string& from, const std::string& to, bool over);
     struct Changer {
         std::vector<std::string> given;               // as the settings name them
         std::vector<std::filesystem::path> absolute;  // taken from the working directory

@@ -146,6 +146,21 @@ TEST(Conio, DiskChangeKeyIsTheHostsOwn) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST(Conio, DiskChangeWaitsForTheNextKeyRead) {
+    HeadlessRun run("a CtrlF4 b");
+    int changes = 0;
+    run.machine().set_disk_change([&] { ++changes; });
+    run.run([&] {
+        getch();
+        cputs("copying disk 1");  // output checks for Ctrl-Break, and changes no disk
+        delay(500);
+        EXPECT_EQ(changes, 0);
+        getch();
+        EXPECT_EQ(changes, 1);
+        return 0;
+    });
+}
+
 TEST(Conio, SpeakerTonesAreRecorded) {
     HeadlessRun run("");
     run.run([] {

@@ -243,5 +243,22 @@ TEST_F(DosFiles, UnlinkAndRename) {
     EXPECT_EQ(dos::error(), dos::err_file_not_found);
 }
 
+TEST_F(DosFiles, ReplaceRenamesOverAFileInOneStep) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    int h = dos::creat("TMPFILE");
+    dos::write(h, "decoded", 7);
+    dos::close(h);
+    ASSERT_EQ(dos::replace("tmpfile", "map .dat"), 0);
+    EXPECT_EQ(t.read("hd/map.dat"), "decoded");  // under the name it had
+    EXPECT_FALSE(fs::exists(t / "hd/TMPFILE"));
+    h = dos::creat("TMPFILE");
+    dos::close(h);
+    EXPECT_EQ(dos::replace("tmpfile", "GAMES"), -1);  // never over a directory
+    EXPECT_EQ(dos::error(), dos::err_access_denied);
+    ASSERT_EQ(dos::replace("tmpfile", "NEW.DAT"), 0);  // or, with nothing there, a rename
+    EXPECT_TRUE(fs::exists(t / "hd/NEW.DAT"));
+}
+
 }  // namespace
 }  // namespace zeph
