@@ -62,7 +62,7 @@ TEST(IntroMain, AfterTheIntroTheTextModeIsBackAndKeysOfTheClosingWipeAreLeft) {
     EXPECT_TRUE(run.devices().cpu().interrupts_enabled());
     EXPECT_EQ(run.screen().cursor_row(), 1);  // a fresh text screen
     EXPECT_EQ(row_text(run.screen(), 10), std::string(80, ' '));
-    EXPECT_EQ(run.output(), std::string(80 * 0, ' '));  // nothing printed, blank final rows
+    EXPECT_EQ(run.output(), "");  // nothing printed, and a blank final screen leaves no rows
 }
 
 TEST(IntroMain, TheCardIsSilentWhenTheIntroEnds) {
@@ -105,12 +105,16 @@ TEST(IntroMain, WithACardTheSongPlaysDuringTheFrames) {
     EXPECT_EQ(run.frames(), 51u + 41u);
 }
 
-void record_viewer(const ProgramArgs& args);
+// The viewer's start-up as the stub enters it: what it was given and the machine's state.
 ProgramArgs viewer_got;
 bool viewer_entered = false;
+bool viewer_interrupts = false;
+std::uint8_t viewer_mode = 0;
 void record_viewer(const ProgramArgs& args) {
     viewer_got = args;
     viewer_entered = true;
+    viewer_interrupts = Active<Cpu>::get().interrupts_enabled();
+    viewer_mode = video_get_mode().mode;
     dos_exit(0);
 }
 
@@ -122,6 +126,8 @@ TEST(IntroLaunch, TheViewerGetsTheWholeCommandLineAndTheIntroA32ByteCopy) {
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(viewer_entered);
     EXPECT_EQ(viewer_got.params, args.params);
+    EXPECT_TRUE(viewer_interrupts);
+    EXPECT_EQ(viewer_mode, 0x03);
     const std::string tail = " a-rather-long-document-name.txt 14 1";
     EXPECT_EQ(intro::intro_prefix[0x80], tail.size());
     EXPECT_EQ(std::string(intro::intro_prefix.begin() + 0x81, intro::intro_prefix.begin() + 0xA0),
