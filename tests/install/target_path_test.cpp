@@ -25,8 +25,9 @@ struct CheckCase {
     const char* after;    // the path afterwards
 };
 
+// In quotes: a listed name ending in a backslash would run into the next one.
 void PrintTo(const CheckCase& c, std::ostream* os) {
-    *os << c.path;
+    *os << '"' << c.path << '"';
 }
 
 class CheckdirTest : public ::testing::TestWithParam<CheckCase> {};

@@ -87,6 +87,10 @@ struct FailingCase {
     std::string reason;
 };
 
+void PrintTo(const FailingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PrinterFailure : public PrinterTest, public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(PrinterFailure, GivesTheReasonAndTheNextJobStartsAfresh) {
