@@ -78,7 +78,7 @@ Machine::Machine(const Settings& settings, Options options)
     audio_ = std::move(audio.output);
     console_->set_audio(audio_.get());
     if (options.intro_devices)
-        devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, *audio_, fm_.get());
+        devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
     if (settings_.pictures_dir && devices_ && dynamic_cast<HeadlessDisplay*>(display_.get()))
         attach_pictures(*settings_.pictures_dir);
 }

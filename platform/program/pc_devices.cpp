@@ -7,8 +7,7 @@
 
 namespace zeph {
 
-PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console, AudioOutput& audio,
-                     FmCard* fm)
+PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm)
     : console_(console),
       cpu_(settings.cpu),
       vga_(ports, console.display().clock()),
@@ -21,10 +20,9 @@ PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console,
     });
     // A program polling for the retrace waits for the display: show what it drew, and let the
     // sound catch up with the clock.
-    Clock& clock = console.display().clock();
-    vga_.set_poll_wait_hook([this, &audio, &clock] {
+    vga_.set_poll_wait_hook([this] {
         console_.display().frame_shown();
-        audio.advance_to(clock.now_us());
+        console_.catch_up_sound();
     });
     console_.display().set_picture_source(this);
 }

@@ -1,10 +1,8 @@
 #pragma once
-#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/display.h"
-#include "platform/audio/audio_output.h"
 #include "platform/bios/dos_print.h"
 #include "platform/bios/video_bios.h"
 #include "platform/core/active.h"
@@ -17,16 +15,16 @@
 namespace zeph {
 
 // The hardware only the intro touches: the processor flags, the VGA with its BIOS, DOS's print
-// service. They are put together, connected to the console and to the machine's FM card and
-// sound output, and installed for the programs' free functions while this lives.
+// service. They are put together, connected to the console (whose sound the retrace wait
+// keeps in step) and the machine's FM card, and installed for the programs' free functions
+// while this lives.
 //
 // The console follows the video BIOS: every mode set is a full-screen operation, mode 03h
 // brings up a fresh text screen, and while a graphics mode is on the display shows the VGA.
 class PcDevices final : public PictureSource {
   public:
     // fm: null with ZEPH_FM=none.
-    PcDevices(const Settings& settings, PortBus& ports, Console& console, AudioOutput& audio,
-              FmCard* fm);
+    PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm);
     ~PcDevices() override;
     PcDevices(const PcDevices&) = delete;
     PcDevices& operator=(const PcDevices&) = delete;
