@@ -19,6 +19,8 @@ void InitializeFreq() {
     freq[TREE_SIZE] = 0xFFFF;
     prnt[ROOT] = 0;
     dvalid = false;
+    dbits = DCACHE_MIN_BITS;
+    dbuiltat = 0;
 }
 
 namespace {
@@ -26,11 +28,11 @@ namespace {
 // Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
 // child link is n.
 void FillCache(int n, unsigned prefix, int depth) {
-    if (n >= TREE_SIZE || depth == DCACHE_BITS) {
-        int span = 1 << (DCACHE_BITS - depth);
+    if (n >= TREE_SIZE || depth == dbits) {
+        int span = 1 << (dbits - depth);
         for (int k = 0; k < span; ++k) {
-            dcache[(prefix << (DCACHE_BITS - depth)) + k] = {static_cast<std::int16_t>(n),
-                                                             static_cast<std::uint8_t>(depth)};
+            dcache[(prefix << (dbits - depth)) + k] = {static_cast<std::int16_t>(n),
+                                                       static_cast<std::uint8_t>(depth)};
         }
         return;
     }
@@ -43,6 +45,15 @@ void FillCache(int n, unsigned prefix, int depth) {
 }  // namespace
 
 void RebuildDecodeCache() {
+    // The root's count grows by one a symbol; a smaller one means the tree was rebuilt in
+    // between, after at least MAX_FREQ - dbuiltat symbols.
+    unsigned root = freq[ROOT];
+    unsigned lasted = root >= dbuiltat ? root - dbuiltat : MAX_FREQ - dbuiltat;
+    if (lasted >= (16u << dbits) && dbits < DCACHE_MAX_BITS)
+        ++dbits;
+    else if (lasted < (4u << dbits) && dbits > DCACHE_MIN_BITS)
+        --dbits;
+    dbuiltat = root;
     if (++dgen == 0) {  // generations wrapped: no mark may look current
         for (auto& m : dmark) m = 0;
         dgen = 1;

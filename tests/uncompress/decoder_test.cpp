@@ -210,5 +210,15 @@ TEST_F(Decoder, WellFormedStreamsMatchThePlainDecoderAndConsumeTheirFile) {
     }
 }
 
+// Long enough for several tree rebuilds, and for the decode cache to widen and narrow again as
+// the tree settles or churns.
+TEST_F(Decoder, LongStreamsThroughTheChunkedDriverAreExact) {
+    for (Kind kind : {Kind::text, Kind::binary, Kind::random}) {
+        Bytes data = make_data(kind, 600000);
+        EXPECT_EQ(part(lzenc::encode_stream(data)), data);
+        EXPECT_FALSE(damaged);
+    }
+}
+
 }  // namespace
 }  // namespace zeph::test

@@ -39,20 +39,29 @@ TEST_P(TreeAgainstPlainUpdate, IdenticalAfterEverySymbol) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, TreeAgainstPlainUpdate,
-    ::testing::Values(SymbolMix{"uniform",
-                                [](std::mt19937& r) { return static_cast<int>(r() % 314); }},
-                      SymbolMix{"skewed",
-                                [](std::mt19937& r) {
-                                    std::geometric_distribution<int> g(0.08);
-                                    return std::min(313, g(r));
-                                }},
-                      SymbolMix{"one_symbol_then_others",
-                                [](std::mt19937& r) {
-                                    static int n = 0;
-                                    return ++n < 40000 ? 'e' : static_cast<int>(r() % 314);
-                                }},
-                      SymbolMix{"lengths_only",
-                                [](std::mt19937& r) { return 256 + static_cast<int>(r() % 58); }}),
+    ::testing::Values(
+        SymbolMix{"uniform", [](std::mt19937& r) { return static_cast<int>(r() % 314); }},
+        SymbolMix{"skewed",
+                  [](std::mt19937& r) {
+                      std::geometric_distribution<int> g(0.08);
+                      return std::min(313, g(r));
+                  }},
+        SymbolMix{"one_symbol_then_others",
+                  [](std::mt19937& r) {
+                      static int n = 0;
+                      return ++n < 40000 ? 'e' : static_cast<int>(r() % 314);
+                  }},
+        // Random bytes: runs of equal counts over most leaves, longer than 16.
+        SymbolMix{"literals_only", [](std::mt19937& r) { return static_cast<int>(r() % 256); }},
+        // Bursts of one symbol: exchanges in the top levels, next to the root.
+        SymbolMix{"bursts",
+                  [](std::mt19937& r) {
+                      static int n = 0, c = 0;
+                      if (n++ % 500 == 0) c = static_cast<int>(r() % 314);
+                      return c;
+                  }},
+        SymbolMix{"lengths_only",
+                  [](std::mt19937& r) { return 256 + static_cast<int>(r() % 58); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tree, StartsWithRootCount314AndRebuildsAtUpdate32455) {
