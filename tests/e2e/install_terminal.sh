@@ -7,6 +7,7 @@
 set -euo pipefail
 install=$(realpath "$1")
 sample=$(realpath "$2")
+# shellcheck source=tmux_pane.sh
 source "$(dirname "$0")/tmux_pane.sh"
 
 # The installed product: the sample's files and the swap file, nothing else.
@@ -17,7 +18,9 @@ check_installed() {
         fail "$2: the installed files do not match SHA256SUMS"
     [ "$(stat -c %s "$dir/SWAP.DAT" 2>/dev/null)" = 2621440 ] ||
         fail "$2: SWAP.DAT is not 2,621,440 bytes"
-    [ "$(ls "$dir" | sort)" = "$( (awk '{ print $2 }' "$sample/SHA256SUMS" && echo SWAP.DAT) | sort)" ] ||
+    local names
+    names=$( (awk '{ print $2 }' "$sample/SHA256SUMS" && echo SWAP.DAT) | sort)
+    [ "$(ls "$dir" | sort)" = "$names" ] ||
         fail "$2: C:\\ZEPH holds other files than the product's"
 }
 
@@ -68,6 +71,7 @@ if [ "$(tr -d ' \n' <"$work/ctrlf4")" != 1b5b313b3553 ]; then
     disk_change=(-H 1b 5b 31 3b 35 53)
 fi
 title_is() { [ "$(tm display-message -p -t e2e '#{pane_title}')" = "$1" ]; }
+shell_title=$(tm display-message -p -t e2e '#{pane_title}')
 mkdir "$work/c2"
 disks=$sample/disk1
 for n in 2 3 4 5 6 7; do disks+=":$sample/disk$n"; done
@@ -90,5 +94,6 @@ for n in 2 3 4 5 6 7; do
     turned=$n
 done
 if [ "$turned" = 7 ]; then check_installation "changer" "$work/c2"; fi
+title_is "$shell_title" || fail "changer: the shell's title \"$shell_title\" not back"
 
 finish "install on the terminal display"

@@ -7,6 +7,7 @@
 set -euo pipefail
 miravel=$(realpath "$1")
 manual=$(realpath "$2")
+# shellcheck source=tmux_pane.sh
 source "$(dirname "$0")/tmux_pane.sh"
 
 # The intro is skipped with its one line unless a case asks for the VGA.
@@ -70,10 +71,12 @@ wait_for "F1 Print" || fail "the viewer did not come up after the intro's key"
     "      F1 Print         F2 Search        F3 Search Options        F4 Colors" ] ||
     fail "function-key bar: $(row 1)"
 total=$(wc -l <"$manual")
+percent=$(((2000 + total / 2) / total)) # 20 lines of the total, rounded
 expect_page "manual" 20 "$manual"
-expect_status "manual" $(((2000 + total / 2) / total)) 20 "$total" $(((2000 + total / 2) / total / 5))
+expect_status "manual" "$percent" 20 "$total" $((percent / 5))
 [ "$(row 22)" = "" ] || fail "row 22 is not blank: $(row 22)"
-grep -qF "Percent Read" <<<"$(row 24)" || fail "status bar: $(row 24)"
+[[ $(row 23) =~ ^█▀+▄\ +█▀+▄$ && $(row 24) =~ ^█\ \ Percent\ Read\ \ ▌.*█$ &&
+    $(row 25) =~ ^▀▄+█\ +▀▄+█$ ]] || fail "status bar not framed in rows 23-25"
 tm send-keys -t e2e Escape
 check_end "manual" 0
 check_credits "manual"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts that drive a built program in a tmux pane: a server of
 # their own, a clean shell, waits on what the pane shows, and the checks after the program ends.
 # Sets up $work (removed at exit) and counts failures; a script ends with `finish NAME`.
