@@ -133,10 +133,10 @@ void delay(unsigned ms) {
     con().delay(ms);
 }
 void sound(unsigned hz) {
-    con().display().sound(hz);
+    con().sound(hz);
 }
 void nosound() {
-    con().display().nosound();
+    con().nosound();
 }
 
 void setcbrk(int on) {

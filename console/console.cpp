@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "platform/core/program_exit.h"
 
 namespace zeph {
@@ -25,7 +27,22 @@ void Console::write(std::string_view text) {
 }
 
 void Console::present() {
+    catch_up_sound();
     if (full_screen_) display_.present(screen_);
+}
+
+void Console::catch_up_sound() {
+    if (audio_) audio_->advance_to(display_.clock().now_us());
+}
+
+void Console::sound(unsigned hz) {
+    if (audio_) audio_->speaker_on(hz);
+    display_.sound(hz, heard());
+}
+
+void Console::nosound() {
+    if (audio_) audio_->speaker_off();
+    display_.nosound();
 }
 
 void Console::check_break() {
@@ -49,6 +66,7 @@ int Console::getch() {
     check_break();
     present();
     Key k = display_.take_key(screen_);
+    catch_up_sound();
     if (k.ctrl_break) {
         if (break_check_) break_exit();
         return 3;
@@ -61,12 +79,16 @@ bool Console::kbhit() {
     if (held_scan_ >= 0) return true;
     check_break();
     present();
-    return display_.peek_key().has_value();
+    const bool waiting = display_.peek_key().has_value();
+    catch_up_sound();
+    return waiting;
 }
 
 std::uint16_t Console::bios_read_key() {
     present();
-    return display_.take_key(screen_).bios_word();
+    const Key k = display_.take_key(screen_);
+    catch_up_sound();
+    return k.bios_word();
 }
 
 std::optional<std::uint16_t> Console::bios_peek_key() {
@@ -79,11 +101,20 @@ void Console::delay(unsigned ms) {
     present();
     Clock& clock = display_.clock();
     const std::uint64_t deadline = clock.now_us() + std::uint64_t(ms) * 1000;
-    if (break_check_) {
-        if (display_.wait_break_until(deadline)) break_exit();
-    } else {
-        clock.sleep_until_us(deadline);
-    }
+    // A device plays what was rendered: a long wait is taken in slices so that it never runs
+    // dry, a tone held through it included.
+    constexpr std::uint64_t slice_us = 20'000;
+    do {
+        const std::uint64_t until = heard() && audio_->real_time()
+                                        ? std::min(deadline, clock.now_us() + slice_us)
+                                        : deadline;
+        if (break_check_) {
+            if (display_.wait_break_until(until)) break_exit();
+        } else {
+            clock.sleep_until_us(until);
+        }
+        catch_up_sound();
+    } while (clock.now_us() < deadline);
 }
 
 }  // namespace zeph

@@ -4,6 +4,7 @@
 
 #include "console/display.h"
 #include "console/screen_model.h"
+#include "platform/audio/audio_output.h"
 
 namespace zeph {
 
@@ -32,6 +33,14 @@ class Console {
     std::optional<std::uint16_t> bios_peek_key();
 
     void delay(unsigned ms);
+    // The PC speaker: through the audio output when there is one, and always to the display.
+    void sound(unsigned hz);
+    void nosound();
+
+    // The machine's sound, kept in step with the clock at every wait and poll; null: none.
+    void set_audio(AudioOutput* audio) { audio_ = audio; }
+    // Renders the sound up to the clock's present time.
+    void catch_up_sound();
     void set_break_check(bool on) { break_check_ = on; }
     bool break_check() const { return break_check_; }
 
@@ -43,7 +52,10 @@ class Console {
     void check_break();
     [[noreturn]] void break_exit();
 
+    bool heard() const { return audio_ && !audio_->silent(); }
+
     Display& display_;
+    AudioOutput* audio_ = nullptr;
     ScreenModel screen_;
     bool full_screen_ = false;
     bool break_check_ = true;

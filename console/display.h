@@ -60,7 +60,9 @@ class Display {
     virtual void frame_shown() {}
 
     virtual void bell() {}
-    virtual void sound(unsigned /*hz*/) {}
+    // The PC speaker's tone; heard: the machine's audio output plays it, so the display need
+    // not stand in for it.
+    virtual void sound(unsigned /*hz*/, bool /*heard*/) {}
     virtual void nosound() {}
     // The name of the disk in a changer drive, for the terminal's title line (if it has one).
     virtual void set_title(const std::string& /*title*/) {}

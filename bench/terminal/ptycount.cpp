@@ -68,9 +68,9 @@ std::optional<Key> key_named(const std::string& name) {
     return std::nullopt;
 }
 
-std::vector<Key> parse_keys(const std::string& spec) {
+std::vector<Key> parse_keys(const std::string& keys_text) {
     std::vector<Key> out;
-    std::istringstream in(spec);
+    std::istringstream in(keys_text);
     std::string word;
     while (in >> word) {
         int times = 1;
@@ -159,7 +159,7 @@ class Session {
 int main(int argc, char** argv) {
     int cols = 80, rows = 25, settle = 300;
     std::vector<Key> start_keys;
-    std::string spec;
+    std::string keys_text;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -173,14 +173,14 @@ int main(int argc, char** argv) {
             settle = std::atoi(argv[++i]);
         } else if (a == "--start") {
             start_keys = parse_keys(argv[++i]);
-        } else if (spec.empty()) {
-            spec = a;
+        } else if (keys_text.empty()) {
+            keys_text = a;
         } else {
             usage();
         }
     }
     if (i + 1 >= argc) usage();
-    std::vector<Key> keys = parse_keys(spec);
+    std::vector<Key> keys = parse_keys(keys_text);
 
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);

@@ -110,7 +110,7 @@ void HeadlessDisplay::snapshot(const ScreenModel& screen) {
     std::fflush(screen_out_);
 }
 
-void HeadlessDisplay::sound(unsigned hz) {
+void HeadlessDisplay::sound(unsigned hz, bool) {
     nosound();
     tones_.push_back({hz, clock_.now_ms(), 0});
     open_tone_ = tones_.size() - 1;

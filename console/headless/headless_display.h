@@ -40,7 +40,7 @@ class HeadlessDisplay final : public Display {
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
-    void sound(unsigned hz) override;
+    void sound(unsigned hz, bool heard) override;
     void nosound() override;
     void finish(const ScreenModel& screen, bool full_screen) override;
 

@@ -233,9 +233,9 @@ void TerminalDisplay::bell() {
     send("\a");
 }
 
-void TerminalDisplay::sound(unsigned) {
-    // No audio output yet: each tone rings the bell once.
-    if (!tone_on_) bell();
+void TerminalDisplay::sound(unsigned, bool heard) {
+    // Without an audio output each tone rings the bell once.
+    if (!tone_on_ && !heard) bell();
     tone_on_ = true;
 }
 

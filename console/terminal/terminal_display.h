@@ -43,7 +43,7 @@ class TerminalDisplay final : public Display {
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
     void bell() override;
-    void sound(unsigned hz) override;
+    void sound(unsigned hz, bool heard) override;
     void nosound() override;
     void set_title(const std::string& title) override;
     void set_picture_source(const PictureSource* source) override { picture_ = source; }

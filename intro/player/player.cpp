@@ -121,10 +121,15 @@ void key_off(int c) {
     ch.key_on = false;
 }
 
+// The quietest level is only 47 dB down and a keyed-off note still runs its own release:
+// the fastest release as well lets the channel fall silent within milliseconds. The next
+// note's instrument sets its own release again.
 void attenuate(int c) {
     const int op = OPERATOR_OF_CHANNEL[c];
     write_fm(0x40 + op, 0x3F);
     write_fm(0x40 + op + CARRIER, 0x3F);
+    write_fm(0x80 + op, 0x0F);
+    write_fm(0x80 + op + CARRIER, 0x0F);
 }
 
 void set_carrier_level(int c) {

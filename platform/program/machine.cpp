@@ -71,7 +71,14 @@ Machine::Machine(const Settings& settings, Options options)
         show_disks();
     };
     show_disks();
-    if (options.intro_devices) devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_);
+    Clock& clock = display_->clock();
+    if (options.intro_devices) fm_ = make_fm_card(settings_.fm, ports_, clock);
+    AudioOutputResult audio = make_audio_output(settings_, clock, fm_.get());
+    if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
+    audio_ = std::move(audio.output);
+    console_->set_audio(audio_.get());
+    if (options.intro_devices)
+        devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
     if (settings_.pictures_dir && devices_ && dynamic_cast<HeadlessDisplay*>(display_.get()))
         attach_pictures(*settings_.pictures_dir);
 }
@@ -102,7 +109,14 @@ void Machine::show_disks() {
 }
 
 Machine::~Machine() {
-    if (!finished_) display_->finish(console_->screen(), console_->full_screen());
+    if (!finished_) finish();
+    console_->set_audio(nullptr);
+}
+
+void Machine::finish() {
+    finished_ = true;
+    console_->catch_up_sound();
+    display_->finish(console_->screen(), console_->full_screen());
 }
 
 int Machine::run(const std::function<int()>& body) {
@@ -112,8 +126,7 @@ int Machine::run(const std::function<int()>& body) {
     } catch (const ProgramExit& e) {
         status = e.status;
     }
-    finished_ = true;
-    display_->finish(console_->screen(), console_->full_screen());
+    finish();
     return status;
 }
 

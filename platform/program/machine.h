@@ -8,9 +8,11 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/active.h"
 #include "platform/core/settings.h"
 #include "platform/dos/drives.h"
+#include "platform/fm/fm_card.h"
 #include "platform/ports/port_bus.h"
 #include "platform/printer/printer.h"
 
@@ -19,14 +21,15 @@ namespace zeph {
 class PcDevices;
 
 // The emulated PC a program runs on, put together from the settings: the display with its
-// clock, the console, the port bus, the printer, the DOS drives. While it lives, it is the
-// machine that the programs' DOS-shaped calls reach.
+// clock, the console, the port bus, the printer, the DOS drives and the sound output (the PC
+// speaker, and the FM card's music on miravel's machine). While it lives, it is the machine
+// that the programs' DOS-shaped calls reach.
 class Machine {
   public:
     struct Options {
         std::FILE* out = stdout;  // the headless display's plain lines and final rows
-        // The intro's hardware (processor flags, VGA and video BIOS, DOS print service);
-        // miravel's machine has it, the installer's does without.
+        // The intro's hardware (processor flags, VGA and video BIOS, DOS print service, FM
+        // card); miravel's machine has it, the installer's does without.
         bool intro_devices = false;
     };
     // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
@@ -42,6 +45,9 @@ class Machine {
     PortBus& ports() { return ports_; }
     Printer& printer() { return printer_; }
     Drives& drives() { return *drives_; }
+    AudioOutput& audio() { return *audio_; }
+    // Null without Options::intro_devices, or with ZEPH_FM=none.
+    FmCard* fm_card() { return fm_.get(); }
     // Null without Options::intro_devices.
     PcDevices* devices() { return devices_.get(); }
 
@@ -53,6 +59,8 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The sound rendered to the end, the display finished (the terminal restored).
+    void finish();
     // The disks now in the changer drives, on the display's title line.
     void show_disks();
     // ZEPH_PICTURES on the headless display: a picture of the VGA at each key taken.
@@ -69,6 +77,8 @@ class Machine {
     std::optional<Active<PortBus>> ports_scope_;
     std::optional<Active<PrinterPort>> printer_scope_;
     std::optional<Active<Drives>> drives_scope_;
+    std::unique_ptr<FmCard> fm_;
+    std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
     bool picture_error_shown_ = false;

@@ -7,26 +7,22 @@
 
 namespace zeph {
 
-PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console)
+PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm)
     : console_(console),
       cpu_(settings.cpu),
       vga_(ports, console.display().clock()),
       bios_(vga_, settings.video),
-      print_([&console](char c) { console.put(static_cast<std::uint8_t>(c)); }) {
+      print_([&console](char c) { console.put(static_cast<std::uint8_t>(c)); }),
+      fm_(fm) {
     bios_.set_mode_hook([this](std::uint8_t mode, bool cleared) {
         console_.full_screen_op();
         if (mode == 0x03 && cleared) console_.screen().reset();
     });
-    Clock& clock = console.display().clock();
-    fm_ = make_fm_card(settings.fm, ports, clock);
-    AudioOutputResult audio = make_audio_output(settings, clock, fm_.get());
-    if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
-    audio_ = std::move(audio.output);
     // A program polling for the retrace waits for the display: show what it drew, and let the
     // sound catch up with the clock.
-    vga_.set_poll_wait_hook([this, &clock] {
+    vga_.set_poll_wait_hook([this] {
         console_.display().frame_shown();
-        audio_->advance_to(clock.now_us());
+        console_.catch_up_sound();
     });
     console_.display().set_picture_source(this);
 }

@@ -1,10 +1,8 @@
 #pragma once
-#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/display.h"
-#include "platform/audio/audio_output.h"
 #include "platform/bios/dos_print.h"
 #include "platform/bios/video_bios.h"
 #include "platform/core/active.h"
@@ -17,14 +15,16 @@
 namespace zeph {
 
 // The hardware only the intro touches: the processor flags, the VGA with its BIOS, DOS's print
-// service, the FM card and the sound output. They are put together, connected to the console
-// and installed for the programs' free functions while this lives.
+// service. They are put together, connected to the console (whose sound the retrace wait
+// keeps in step) and the machine's FM card, and installed for the programs' free functions
+// while this lives.
 //
 // The console follows the video BIOS: every mode set is a full-screen operation, mode 03h
 // brings up a fresh text screen, and while a graphics mode is on the display shows the VGA.
 class PcDevices final : public PictureSource {
   public:
-    PcDevices(const Settings& settings, PortBus& ports, Console& console);
+    // fm: null with ZEPH_FM=none.
+    PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm);
     ~PcDevices() override;
     PcDevices(const PcDevices&) = delete;
     PcDevices& operator=(const PcDevices&) = delete;
@@ -32,7 +32,7 @@ class PcDevices final : public PictureSource {
     Cpu& cpu() { return cpu_; }
     Vga& vga() { return vga_; }
     VideoBios& video_bios() { return bios_; }
-    FmCard* fm_card() { return fm_.get(); }  // null with ZEPH_FM=none
+    FmCard* fm_card() { return fm_; }  // null with ZEPH_FM=none
 
     bool showing() const override { return vga_.graphics_mode(); }
     std::uint64_t generation() const override { return vga_.generation(); }
@@ -53,8 +53,7 @@ class PcDevices final : public PictureSource {
     Active<Vga> vga_scope_{vga_};
     Active<VideoBios> bios_scope_{bios_};
     Active<DosPrint> print_scope_{print_};
-    std::unique_ptr<FmCard> fm_;
-    std::unique_ptr<AudioOutput> audio_;
+    FmCard* fm_;
 };
 
 }  // namespace zeph

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "console/headless/headless_display.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/program_exit.h"
 #include "platform/program/machine.h"
 #include "tests/support/headless_run.h"
@@ -172,6 +175,56 @@ TEST(Conio, SpeakerTonesAreRecorded) {
     ASSERT_EQ(run.display().tones().size(), 1u);
     EXPECT_EQ(run.display().tones()[0].hz, 620u);
     EXPECT_EQ(run.display().tones()[0].length_ms, 100u);
+}
+
+// A device that plays in real time: what it was given, block by block, and when.
+class DeviceSink final : public AudioSink {
+  public:
+    explicit DeviceSink(const Clock& clock) : clock_(clock) {}
+    void play(const std::int16_t* samples, std::size_t count) override {
+        blocks.push_back({clock_.now_us(), std::vector<std::int16_t>(samples, samples + count)});
+    }
+    bool real_time() const override { return true; }
+
+    struct Block {
+        std::uint64_t at_us;
+        std::vector<std::int16_t> samples;
+    };
+    std::vector<Block> blocks;
+
+  private:
+    const Clock& clock_;
+};
+
+TEST(Conio, ADeviceIsFedThroughoutALongTone) {
+    HeadlessRun run("");
+    auto sink = std::make_unique<DeviceSink>(run.clock());
+    DeviceSink& device = *sink;
+    AudioOutput audio(run.clock(), std::move(sink), nullptr);
+    run.machine().console().set_audio(&audio);
+    run.run([] {
+        sound(600);
+        delay(500);
+        nosound();
+        delay(100);
+        return 0;
+    });
+    run.machine().console().set_audio(&run.machine().audio());
+    // Fed every 20 ms of the wait, never more at once than a cushion's worth.
+    std::size_t total = 0, tone = 0;
+    std::uint64_t last_us = 0;
+    for (const auto& b : device.blocks) {
+        EXPECT_LE(b.samples.size(), std::size_t(AudioOutput::sample_rate / 50) + 1);
+        EXPECT_LE(b.at_us - last_us, 20'000u);
+        last_us = b.at_us;
+        total += b.samples.size();
+        for (std::int16_t v : b.samples) tone += v != 0;
+    }
+    EXPECT_NEAR(double(total), 0.6 * AudioOutput::sample_rate, 2.0);
+    EXPECT_NEAR(double(tone), 0.5 * AudioOutput::sample_rate, 2.0);
+    // The headless display records the tone whatever the output.
+    ASSERT_EQ(run.display().tones().size(), 1u);
+    EXPECT_EQ(run.display().tones()[0].length_ms, 500u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # miravel's intro in a real terminal: tmux at 160x50 and at 80x25 runs miravel with the
 # terminal display; the intro's picture must show in block characters, a key must end it and
-# bring up the viewer, Esc must end the viewer, and the terminal must be sane afterwards.
+# bring up the viewer, Esc must end the viewer, and the terminal must be sane afterwards. A
+# machine without a sound device plays silently under ZEPH_AUDIO=auto, with no word on the
+# screen.
 # Usage: intro_terminal.sh MIRAVEL
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -47,12 +49,12 @@ blocks='[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'
 printf 'Line one of the document\r\nLine two\r\n' >"$work/DOC.LEF"
 
 run_size() {
-    local cols=$1 rows=$2
+    local cols=$1 rows=$2 audio=${3:-ZEPH_AUDIO=none}
     tm kill-server 2>/dev/null || true
     shells=$((shells + 1))
     sock="zeph-intro-e2e-$$-$shells"
     tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" \
-        "env -i PATH=$PATH HOME=$work TERM=screen-256color COLORTERM=truecolor ZEPH_AUDIO=none PS1='$ ' bash --norc --noprofile"
+        "env -i PATH=$PATH HOME=$work TERM=screen-256color COLORTERM=truecolor $audio PS1='$ ' bash --norc --noprofile"
     tm set-option -t e2e status off >/dev/null
     wait_for '$' || fail "${cols}x$rows: no shell prompt"
     rm -f "$work/status" "$work/stty"
@@ -84,6 +86,7 @@ run_size() {
         fi
     done < <(tm capture-pane -p -t e2e)
     grep -q "$blocks" <<<"$left" && fail "${cols}x$rows: picture cells left on the viewer's screen"
+    tm capture-pane -p -t e2e | grep -qiE 'alsa|sdl|audio' && fail "${cols}x$rows: sound messages on the screen"
     tm send-keys -t e2e Escape
     wait_file "$work/status" || { fail "${cols}x$rows: miravel did not end"; return; }
     [ "$(cat "$work/status")" = 0 ] || fail "${cols}x$rows: exit status $(cat "$work/status")"
@@ -94,6 +97,7 @@ run_size() {
 
 run_size 160 50
 run_size 80 25
+run_size 80 25 "ZEPH_AUDIO=auto SDL_AUDIODRIVER=dummy"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/install/snapshots.h"
+#include "tests/platform/audio/wav_file.h"
 #include "tests/platform/dos/temp_tree.h"
 
 namespace install {
@@ -270,6 +271,25 @@ TEST(InstallEndToEnd, AFullDiskDuringTheSwapFile) {
     EXPECT_TRUE(in.shots[3].shows("Unable to write file: swap.dat   Press any key..."));
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
     EXPECT_TRUE(in.sums_match());
+}
+
+TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
+    Install in;
+    const std::string wav = (in.tree.root() / "out.wav").string();
+    // A disk a second, so that the beeps stand apart.
+    std::string keys = "Enter Enter Enter";
+    for (int k = 2; k <= 7; ++k) keys += " @" + std::to_string(1000 * (k - 1)) + " CtrlF4 Enter";
+    in.run(changer(), keys, 0, " ZEPH_AUDIO=wav:" + shell_quoted(wav));
+    expect_complete(in);
+    const zeph::test::Wav w = zeph::test::read_wav(wav);
+    ASSERT_EQ(w.rate, 44100);
+    const auto beeps = zeph::test::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    ASSERT_EQ(beeps.size(), 7u);
+    for (std::size_t k = 0; k < beeps.size(); ++k) {
+        EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;
+        EXPECT_NEAR(beeps[k].length_ms(w.rate), 500.0, 5.0) << k;
+        EXPECT_NEAR(double(beeps[k].first), 44100.0 * k, 44.1) << k;
+    }
 }
 
 }  // namespace

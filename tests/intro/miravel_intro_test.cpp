@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/audio/audio_output.h"
+#include "tests/platform/audio/wav_file.h"
 #include "tests/viewer/document_files.h"
 
 namespace {
@@ -87,3 +89,67 @@ TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
 }
 
 }  // namespace
+
+namespace sound {
+
+using zeph::test::read_wav;
+using zeph::test::Wav;
+
+TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
+    const std::string wav = dir.path() + "/out.wav";
+    // The key at 10 s ends the intro about 0.6 s later, after its closing wipe; the viewer
+    // waits for Esc until 14 s.
+    Result r = miravel("ZEPH_AUDIO='wav:" + wav + "' ZEPH_KEYS='@10000 Space @14000 Esc'",
+                       "'" + doc + "'");
+    EXPECT_EQ(r.status, 0);
+    const Wav w = read_wav(wav);
+    ASSERT_EQ(w.rate, 44100);
+    ASSERT_EQ(w.samples.size(), 14u * 44100);
+    EXPECT_GT(zeph::test::peak_window_dbfs(w, w.rate / 2, 10 * w.rate), -30.0);
+    EXPECT_LT(zeph::test::peak_window_ac_dbfs(w, 11 * w.rate, w.samples.size()), -80.0);
+}
+
+// The tones in a WAV that a run writes.
+std::vector<zeph::test::SquareTone> tones_of(const std::string& wav) {
+    return zeph::test::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
+}
+
+TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", "alpha zz\r\nbeta\r\ngamma zz\r\n");
+    const std::string wav = dir.path() + "/out.wav";
+    // Without a VGA the viewer starts at once. The second Space at 1 s completes the search.
+    Result r = miravel("ZEPH_VIDEO=ega ZEPH_AUDIO='wav:" + wav +
+                           "' ZEPH_KEYS='F2 \"zz\" Enter Space @1000 Space @2000 Esc Esc'",
+                       "'" + doc + "'");
+    EXPECT_EQ(r.status, 0);
+    const auto tones = tones_of(wav);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_NEAR(tones[0].hz, 620.0, 2.0);
+    EXPECT_NEAR(tones[0].length_ms(44100), 100.0, 5.0);
+    EXPECT_NEAR(double(tones[0].first), 44100.0, 44.1);  // at 1 s
+}
+
+TEST(MiravelSound, TheFramesAreTheSameWithoutTheFmCard) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
+    // Each run keeps the picture at its key: the same moments with the card and without.
+    for (int ms : {700, 3000, 6500, 9000}) {
+        std::string pictures[2];
+        for (int fm = 0; fm < 2; ++fm) {
+            pictures[fm] = dir.path() + "/p" + std::to_string(ms) + "_" + std::to_string(fm);
+            Result r =
+                miravel(std::string(fm ? "ZEPH_FM=none" : "ZEPH_FM=opl2") + " ZEPH_PICTURES='" +
+                            pictures[fm] + "' ZEPH_KEYS='@" + std::to_string(ms) + " Space Esc'",
+                        "'" + doc + "'");
+            EXPECT_EQ(r.status, 0);
+        }
+        const auto with = zeph::test::read_bytes(pictures[0] + "/0001.png");
+        EXPECT_FALSE(with.empty()) << ms;
+        EXPECT_EQ(with, zeph::test::read_bytes(pictures[1] + "/0001.png")) << ms;
+    }
+}
+
+}  // namespace sound

@@ -177,8 +177,10 @@ TEST(TerminalDisplay, TitleAndBell) {
     Pty pty;
     TerminalDisplay d(on(pty));
     d.set_title("DISK 2\x07");
-    d.sound(440);
-    d.sound(880);  // the same tone goes on: one ring
+    d.sound(440, false);
+    d.sound(880, false);  // the same tone goes on: one ring
+    d.nosound();
+    d.sound(440, true);  // the audio output plays it: no ring
     d.nosound();
     EXPECT_EQ(pty.output(), "\x1b[22;0t\x1b]2;DISK 2\a\a");
 }

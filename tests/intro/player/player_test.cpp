@@ -138,6 +138,8 @@ TEST(Player, StartingTheSongSilencesEveryChannel) {
         EXPECT_EQ(m.card->reg(0xB0 + c) & 0x20, 0) << "channel " << c;
         EXPECT_EQ(m.card->reg(0x40 + modulator[c]) & 0x3F, 0x3F) << "channel " << c;
         EXPECT_EQ(m.card->reg(0x43 + modulator[c]) & 0x3F, 0x3F) << "channel " << c;
+        EXPECT_EQ(m.card->reg(0x80 + modulator[c]) & 0x0F, 0x0F) << "channel " << c;
+        EXPECT_EQ(m.card->reg(0x83 + modulator[c]) & 0x0F, 0x0F) << "channel " << c;
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +59,55 @@ inline double peak_window_dbfs(const Wav& w, std::size_t first, std::size_t last
         loudest = std::max(loudest, std::sqrt(sum / window) / 32768.0);
     }
     return loudest > 0 ? 20 * std::log10(loudest) : -200;
+}
+
+// As peak_window_dbfs, with each window's mean taken out: what is heard, not the output
+// coupling's slow settling after the sound stops.
+inline double peak_window_ac_dbfs(const Wav& w, std::size_t first, std::size_t last) {
+    const std::size_t window = w.rate / 100;
+    double loudest = 0;
+    for (std::size_t at = first; at + window <= last; at += window) {
+        double mean = 0;
+        for (std::size_t i = at; i < at + window; ++i) mean += w.samples[i];
+        mean /= window;
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            sum += (w.samples[i] - mean) * (w.samples[i] - mean);
+        loudest = std::max(loudest, std::sqrt(sum / window) / 32768.0);
+    }
+    return loudest > 0 ? 20 * std::log10(loudest) : -200;
+}
+
+// A stretch of the PC speaker's square wave: samples beyond +-threshold without a break.
+struct SquareTone {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    double hz = 0;  // from the first to the last change of sign
+    double length_ms(int rate) const { return 1000.0 * count / rate; }
+};
+
+inline std::vector<SquareTone> square_tones(const Wav& w, int threshold) {
+    std::vector<SquareTone> tones;
+    const std::size_t n = w.samples.size();
+    for (std::size_t i = 0; i < n;) {
+        if (std::abs(w.samples[i]) <= threshold) {
+            ++i;
+            continue;
+        }
+        SquareTone t;
+        t.first = i;
+        std::size_t changes = 0, first_change = 0, last_change = 0;
+        for (; i < n && std::abs(w.samples[i]) > threshold; ++i) {
+            if (i > t.first && (w.samples[i] > 0) != (w.samples[i - 1] > 0)) {
+                if (changes++ == 0) first_change = i;
+                last_change = i;
+            }
+        }
+        t.count = i - t.first;
+        if (changes > 1) t.hz = (changes - 1) / 2.0 * w.rate / double(last_change - first_change);
+        tones.push_back(t);
+    }
+    return tones;
 }
 
 }  // namespace zeph::test
