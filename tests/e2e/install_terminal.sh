@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# install in a real terminal: tmux at 80x25 runs it with the terminal display over the sample
+# disks, once from one directory and once from a seven-disk changer turned with the host's
+# Ctrl-F4. The dialogs and prompts as a user sees them, the closing message left in the shell,
+# status 0, a sane terminal, and the installed files as the sample's sums have them.
+# Usage: install_terminal.sh INSTALL SAMPLE_DIR
+set -euo pipefail
+install=$(realpath "$1")
+sample=$(realpath "$2")
+# shellcheck source=tmux_pane.sh
+source "$(dirname "$0")/tmux_pane.sh"
+
+# The installed product: the sample's files and the swap file, nothing else.
+check_installed() {
+    local dir=$1/ZEPH
+    [ -d "$dir" ] || { fail "$2: no C:\\ZEPH"; return; }
+    (cd "$dir" && sha256sum --quiet -c "$sample/SHA256SUMS") ||
+        fail "$2: the installed files do not match SHA256SUMS"
+    [ "$(stat -c %s "$dir/SWAP.DAT" 2>/dev/null)" = 2621440 ] ||
+        fail "$2: SWAP.DAT is not 2,621,440 bytes"
+    local names
+    names=$( (awk '{ print $2 }' "$sample/SHA256SUMS" && echo SWAP.DAT) | sort)
+    [ "$(ls "$dir" | sort)" = "$names" ] ||
+        fail "$2: C:\\ZEPH holds other files than the product's"
+}
+
+# The drive dialog, the directory dialog and the first disk prompt, each taken with Enter.
+answer_dialogs() {
+    wait_for "Enter the Floppy Disk Drive (A:  or  B:)" || fail "$1: no drive dialog"
+    shows "║ A: ║" || fail "$1: the drive dialog does not offer A:"
+    tm send-keys -t e2e Enter
+    wait_for "where you would like to install Zeph" || fail "$1: no directory dialog"
+    shows "║ C:\\ZEPH " || fail "$1: the directory dialog does not offer C:\\ZEPH"
+    tm send-keys -t e2e Enter
+    wait_for "Insert Zeph disk number  1  in drive A:" || fail "$1: no prompt for disk 1"
+    tm send-keys -t e2e Enter
+}
+
+# The end: the closing message left in the shell, status 0, the files in place.
+check_installation() {
+    wait_for "Installation of Zeph complete." 30 || fail "$1: the installation did not complete"
+    check_end "$1" 0
+    shows "Installation of Zeph complete." || fail "$1: the closing message not left in the shell"
+    shows "To run Zeph type ZEPH and press the Enter key." || fail "$1: no hint to run Zeph"
+    if shows "Zeph Hard Disk Install Program"; then
+        fail "$1: the installer's screen left on the main screen"
+    fi
+    check_installed "$2" "$1"
+}
+
+start_shell 80 25 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+
+# 1. Every disk in one directory.
+mkdir "$work/c1"
+run "ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c1 $install"
+answer_dialogs "one directory"
+check_installation "one directory" "$work/c1"
+
+# 2. A changer of seven disks: after the first, each prompt is answered with Ctrl-F4 and Enter.
+# The display takes Ctrl-F4 as xterm sends it, ESC [1;5S; that is what tmux 3 sends for C-F4,
+# else the bytes go in as they are.
+tm send-keys -t e2e -l "clear; printf '%s\\n' 'Press Ctrl-F4'; IFS= read -rsn6 -t2 k; printf %s \"\$k\" | od -An -tx1 > $work/ctrlf4"
+tm send-keys -t e2e Enter
+prompted() { screen | grep -qxF "Press Ctrl-F4"; }
+wait_until prompted || fail "the shell did not run the key probe"
+tm send-keys -t e2e C-F4
+wait_file "$work/ctrlf4" || fail "Ctrl-F4 not read in the shell"
+disk_change=(C-F4)
+if [ "$(tr -d ' \n' <"$work/ctrlf4")" != 1b5b313b3553 ]; then
+    echo "tmux sends $(cat "$work/ctrlf4") for C-F4: sending ESC [1;5S as bytes"
+    disk_change=(-H 1b 5b 31 3b 35 53)
+fi
+title_is() { [ "$(tm display-message -p -t e2e '#{pane_title}')" = "$1" ]; }
+shell_title=$(tm display-message -p -t e2e '#{pane_title}')
+mkdir "$work/c2"
+disks=$sample/disk1
+for n in 2 3 4 5 6 7; do disks+=":$sample/disk$n"; done
+run "ZEPH_DRIVE_A=$disks ZEPH_DRIVE_C=$work/c2 $install"
+answer_dialogs "changer"
+titles=yes
+wait_until title_is "A: disk1 (1 of 7)" ||
+    { fail "changer: the title does not name disk 1"; titles=no; }
+turned=1
+for n in 2 3 4 5 6 7; do
+    wait_for "Insert Zeph disk number  $n  in drive A:" 20 ||
+        { fail "changer: no prompt for disk $n"; break; }
+    tm send-keys -t e2e "${disk_change[@]}"
+    # The keys are read in turn, so Enter finds the disk changed; the title only shows it.
+    if [ "$titles" = yes ] && ! wait_until title_is "A: disk$n ($n of 7)"; then
+        fail "changer: the title does not name disk $n"
+        titles=no
+    fi
+    tm send-keys -t e2e Enter
+    turned=$n
+done
+if [ "$turned" = 7 ]; then check_installation "changer" "$work/c2"; fi
+title_is "$shell_title" || fail "changer: the shell's title \"$shell_title\" not back"
+
+finish "install on the terminal display"

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# miravel in a real terminal: tmux at 80x25 runs it with the terminal display, keys go in with
+# send-keys, and capture-pane shows what a user would see. The bars and the bundled manual after
+# the real intro; the status bar through page and line moves; a search, a colour change and a
+# print; the credits left in the shell; the terminal sane after Esc, kill -TERM and Ctrl-C.
+# Usage: miravel_terminal.sh MIRAVEL MANUAL
+set -euo pipefail
+miravel=$(realpath "$1")
+manual=$(realpath "$2")
+# shellcheck source=tmux_pane.sh
+source "$(dirname "$0")/tmux_pane.sh"
+
+# The intro is skipped with its one line unless a case asks for the VGA.
+viewer="ZEPH_VIDEO=ega $miravel"
+
+for n in $(seq 100); do
+    if [ $((n % 30)) = 7 ]; then text="the comet passes"; else text="of the hundred"; fi
+    printf 'Line %d %s\r\n' "$n" "$text"
+done >"$work/D100.LEF"
+head -n 21 "$work/D100.LEF" >"$work/D21.LEF"
+
+# The status bar (row 24) reads PERCENT %, LINE / TOTAL, and the progress bar in columns
+# 19-38 holds CELLS full blocks, blanks after them.
+status_shows() {
+    local r want="" i
+    r=$(row 24)
+    [[ $r =~ ▌\ +$1\ ▐\ %.*▌\ +$2\ ▐\ /\ ▌\ +$3\ ▐ ]] || return 1
+    for ((i = 0; i < 20; i++)); do
+        if [ "$i" -lt "$4" ]; then want+="█"; else want+=" "; fi
+    done
+    [ "${r:18:20}" = "$want" ]
+}
+expect_status() {
+    local what=$1
+    shift
+    wait_until status_shows "$@" || fail "$what: status bar is not $1 %, $2 / $3, $4 cells"
+}
+
+# The page (rows 2-21) shows the document's lines BOTTOM-19 .. BOTTOM, as CP437 in Unicode.
+page_shows() {
+    local bottom=$1 doc=$2
+    [ "$(screen | sed -n '2,21p' | sed 's/ *$//')" = \
+        "$(sed -n "$((bottom - 19)),${bottom}p" "$doc" | iconv -f CP437 -t UTF-8 | tr -d '\r' |
+            sed 's/ *$//')" ]
+}
+expect_page() {
+    wait_until page_shows "$2" "$3" || fail "$1: the page does not end at line $2 of $3"
+}
+
+# The credits left in the shell after the viewer, and nothing of its screen.
+check_credits() {
+    local line
+    for line in "Coded by Umberquill" "Doc. Viewer 1993" "Version 2.00b" \
+        "Last Compilation : 08/24/93"; do
+        wait_for "$line" || fail "$1: \"$line\" not left in the shell"
+    done
+    if shows "Percent Read"; then fail "$1: the viewer's screen left on the main screen"; fi
+}
+
+start_shell 80 25 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+
+# The quadrant blocks the intro's picture is drawn with, which no bar of the viewer holds.
+intro_shown() { screen | grep -q '[▘▝▖▞▛▗▚▜▙▟]'; }
+
+# 1. The real intro, its key, then the bars and the first page of the bundled manual.
+run "ZEPH_VIDEO=vga $miravel $manual"
+wait_until intro_shown || fail "the intro's picture is not shown"
+tm send-keys -t e2e Space
+wait_for "F1 Print" || fail "the viewer did not come up after the intro's key"
+[ "$(row 1 | sed 's/ *$//')" = \
+    "      F1 Print         F2 Search        F3 Search Options        F4 Colors" ] ||
+    fail "function-key bar: $(row 1)"
+total=$(wc -l <"$manual")
+percent=$(((2000 + total / 2) / total)) # 20 lines of the total, rounded
+expect_page "manual" 20 "$manual"
+expect_status "manual" "$percent" 20 "$total" $((percent / 5))
+[ "$(row 22)" = "" ] || fail "row 22 is not blank: $(row 22)"
+[[ $(row 23) =~ ^█▀+▄\ +█▀+▄$ && $(row 24) =~ ^█\ \ Percent\ Read\ \ ▌.*█$ &&
+    $(row 25) =~ ^▀▄+█\ +▀▄+█$ ]] || fail "status bar not framed in rows 23-25"
+tm send-keys -t e2e Escape
+check_end "manual" 0
+check_credits "manual"
+shows "This intro requires" && fail "the VGA intro refused"
+
+# 2. A 100-line document: page moves and the status bar.
+run "$viewer $work/D100.LEF"
+wait_for "F1 Print" || fail "D100: the viewer did not come up"
+expect_page "D100 first page" 20 "$work/D100.LEF"
+expect_status "D100 first page" 20 20 100 4
+for bottom in 40 60 80 100; do
+    tm send-keys -t e2e PgDn
+    expect_status "PgDn to $bottom" "$bottom" "$bottom" 100 $((bottom / 5))
+    expect_page "PgDn to $bottom" "$bottom" "$work/D100.LEF"
+done
+tm send-keys -t e2e Home
+expect_status "Home" 20 20 100 4
+expect_page "Home" 20 "$work/D100.LEF"
+tm send-keys -t e2e End
+expect_status "End" 100 100 100 20
+expect_page "End" 100 "$work/D100.LEF"
+tm send-keys -t e2e PgUp
+expect_status "PgUp from the end" 80 80 100 16
+expect_page "PgUp from the end" 80 "$work/D100.LEF"
+
+# 3. Search: F2, a word, Enter, each find with Space, then the total.
+tm send-keys -t e2e Home
+expect_status "Home before the search" 20 20 100 4
+tm send-keys -t e2e F2
+wait_for "Search for" || fail "F2: no search field"
+tm send-keys -t e2e -l comet
+tm send-keys -t e2e Enter
+for found in 1 2 3 4; do
+    wait_for "▌     $found ▐  Occurrences" || fail "search: find $found not counted"
+    line=$((found * 30 - 23))
+    grep -qF "Line $line the comet passes" <<<"$(screen)" || fail "search: line $line not shown"
+    tm send-keys -t e2e Space
+done
+wait_for "Search Complete!  ▌     4 ▐  Total Occurrences" || fail "search: no total of 4"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "search: the status bar did not come back"
+
+# 4. Colours: F4, Up (grey to dark grey), F10 keeps it for the pages after.
+text_colour_is() { tm capture-pane -p -e -t e2e | sed -n 2p | grep -qF $'\e[38;5;'"$1"m; }
+tm send-keys -t e2e Home
+expect_status "Home before the colours" 20 20 100 4
+text_colour_is 248 || fail "colours: the page is not grey at first"
+tm send-keys -t e2e F4
+wait_for "F10 Save" || fail "F4: no colour bar"
+tm send-keys -t e2e Up
+wait_until text_colour_is 240 || fail "colours: Up did not make the page dark grey"
+tm send-keys -t e2e F10
+wait_for "Percent Read" || fail "F10: the status bar did not come back"
+tm send-keys -t e2e PgDn
+expect_status "PgDn after F10" 40 40 100 8
+wait_until text_colour_is 240 || fail "colours: the next page is not dark grey after F10"
+tm send-keys -t e2e Escape
+check_end "D100" 0
+check_credits "D100"
+grep -qF "This intro requires a VGA card" <<<"$(row 1)" ||
+    fail "the EGA's line is not in the shell: $(row 1)"
+
+# 5. A 21-line document: a line down and back; then a print to a file.
+run "ZEPH_LPT1=$work/LPT1.PRN $viewer $work/D21.LEF"
+wait_for "F1 Print" || fail "D21: the viewer did not come up"
+expect_status "D21 first page" 95 20 21 19
+tm send-keys -t e2e Down
+expect_status "Down" 100 21 21 20
+expect_page "Down" 21 "$work/D21.LEF"
+tm send-keys -t e2e Up
+expect_status "Up" 95 20 21 19
+expect_page "Up" 20 "$work/D21.LEF"
+tm send-keys -t e2e F1
+{ cat "$work/D21.LEF"; printf '\f\r\n'; } >"$work/expected.prn"
+printed_all() { cmp -s "$work/LPT1.PRN" "$work/expected.prn"; }
+wait_until printed_all || fail "print: the file is not the document and form feed, CR, LF"
+wait_for "Percent Read" || fail "print: the viewer did not come back"
+tm send-keys -t e2e Escape
+check_end "D21" 0
+
+# 6. kill -TERM while viewing: the signal's status, the terminal restored.
+run "$viewer $work/D100.LEF"
+wait_for "F1 Print" || fail "TERM: the viewer did not come up"
+kill -TERM "$(cat "$work/pid")"
+check_end "kill -TERM" 143
+
+# 7. The help screen waits for a key after 24 lines; Ctrl-C there is Ctrl-Break.
+run "$viewer"
+wait_for " 15 - White" || fail "help: no colour list"
+shows "Examples:" && fail "help: did not wait after 24 lines"
+tm send-keys -t e2e C-c
+check_end "help and Ctrl-C" 255
+shows "^C" || fail "help: ^C not shown"
+
+finish "miravel on the terminal display"
