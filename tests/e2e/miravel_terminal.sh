@@ -120,7 +120,7 @@ tm send-keys -t e2e Escape
 wait_for "Percent Read" || fail "search: the status bar did not come back"
 
 # 4. Colours: F4, Up (grey to dark grey), F10 keeps it for the pages after.
-text_colour_is() { tm capture-pane -p -e -t e2e | sed -n 2p | grep -qF $'\e[38;5;'"$1"m; }
+text_colour_is() { screen_colours | sed -n 2p | grep -qF $'\e[38;5;'"$1"m; }
 tm send-keys -t e2e Home
 expect_status "Home before the colours" 20 20 100 4
 text_colour_is 248 || fail "colours: the page is not grey at first"

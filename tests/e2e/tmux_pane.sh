@@ -27,6 +27,8 @@ fail() {
 }
 
 screen() { tm capture-pane -p -t e2e; }
+# The same with colours and attributes as escape sequences.
+screen_colours() { tm capture-pane -p -e -t e2e; }
 row() { screen | sed -n "$1p"; }
 
 # Runs a command until it succeeds; false after SECONDS (10 unless given).
@@ -43,8 +45,10 @@ shows() { screen | grep -qF -- "$1"; }
 # Waits until the pane shows text (a fixed string).
 wait_for() { wait_until "${2:-10}" shows "$1"; }
 wait_file() { wait_until test -s "$1"; }
+main_screen() { [ "$(tm display-message -p -t e2e '#{alternate_on}')" = 0 ]; }
 
-# A fresh shell in a pane of COLS x ROWS with no settings of its own; more environment after.
+# A fresh shell in a pane of COLS x ROWS with no settings of its own; more environment after,
+# TERM=... among it taking the place of tmux-256color.
 start_shell() {
     local cols=$1 rows=$2
     shift 2
@@ -78,8 +82,7 @@ check_end() {
     grep -qw -- 'icanon' "$work/stty" && grep -qw -- 'echo' "$work/stty" &&
         ! grep -qw -- '-icanon' "$work/stty" && ! grep -qw -- '-echo' "$work/stty" ||
         fail "$what: terminal not restored: $(grep -o -- '-\?icanon\|-\?echo ' "$work/stty" | tr '\n' ' ')"
-    [ "$(tm display-message -p -t e2e '#{alternate_on}')" = 0 ] ||
-        fail "$what: still on the alternate screen"
+    main_screen || fail "$what: still on the alternate screen"
 }
 
 finish() {
