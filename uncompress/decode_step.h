@@ -11,7 +11,7 @@ namespace zeph {
 // most 14 bits a step fits the 56 bits a refill guarantees.
 inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
     if (!dvalid) RebuildDecodeCache();
-    DecodeEntry e = dcache[buf >> (64 - dbits)];
+    DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
     int n = e.n;
     unsigned taken = e.taken;
     while (n < TREE_SIZE) {

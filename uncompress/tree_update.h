@@ -42,6 +42,18 @@ inline int LastOfRun(int n, unsigned v) {
     return lo;
 }
 
+// Swaps the subtrees below nodes n and l.
+inline void Exchange(int n, int l) {
+    int i = son[n];
+    prnt[i] = static_cast<std::int16_t>(l);
+    if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
+    int j = son[l];
+    son[l] = static_cast<std::int16_t>(i);
+    prnt[j] = static_cast<std::int16_t>(n);
+    if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
+    son[n] = static_cast<std::int16_t>(j);
+}
+
 inline void UpdateTree(int c) {
     if (freq[ROOT] == MAX_FREQ) Reconstruct();
     int n = prnt[c + TREE_SIZE];
@@ -49,15 +61,10 @@ inline void UpdateTree(int c) {
         unsigned v = freq[n];
         if (freq[n + 1] == v) {  // sorted counts: the same as v + 1 > freq[n + 1]
             int l = LastOfRun(n, v);
-            if (dmark[n] == dgen || dmark[l] == dgen) dvalid = false;
-            int i = son[n];
-            prnt[i] = static_cast<std::int16_t>(l);
-            if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
-            int j = son[l];
-            son[l] = static_cast<std::int16_t>(i);
-            prnt[j] = static_cast<std::int16_t>(n);
-            if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
-            son[n] = static_cast<std::int16_t>(j);
+            if (dmark[n] == dgen || dmark[l] == dgen)
+                ExchangeCached(n, l);
+            else
+                Exchange(n, l);
             n = l;  // freq[l] was v as well: the exchange leaves the counts as they are
         }
         freq[n] = static_cast<std::uint16_t>(v + 1);
