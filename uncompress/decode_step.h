@@ -14,14 +14,16 @@ inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
     DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
     int n = e.n;
     unsigned taken = e.taken;
+    int node = e.node;
     while (n < TREE_SIZE) {
-        n = son[n + static_cast<int>((buf << taken) >> 63)];
+        node = n + static_cast<int>((buf << taken) >> 63);
+        n = son[node];
         ++taken;
     }
     buf <<= taken;
     len -= taken;
     n -= TREE_SIZE;
-    UpdateTree(n);
+    UpdateTree(n, node);
     return n;
 }
 

@@ -35,6 +35,7 @@ inline constexpr int DCACHE_BITS = 7;
 struct DecodeEntry {
     std::int16_t n;      // as in the walk: a child link, TREE_SIZE or more for a leaf
     std::uint8_t taken;  // bits
+    std::int16_t node;   // the node whose child link n is
 };
 extern DecodeEntry dcache[1 << DCACHE_BITS];
 extern std::uint32_t dmark[TREE_SIZE];

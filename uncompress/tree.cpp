@@ -25,10 +25,11 @@ namespace {
 
 // Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
 // child link is n, and marks the nodes read on the way.
-void FillCache(int n, unsigned prefix, int depth) {
+void FillCache(int n, unsigned prefix, int depth, int node) {
     if (n >= TREE_SIZE || depth == DCACHE_BITS) {
         int span = 1 << (DCACHE_BITS - depth);
-        DecodeEntry e{static_cast<std::int16_t>(n), static_cast<std::uint8_t>(depth)};
+        DecodeEntry e{static_cast<std::int16_t>(n), static_cast<std::uint8_t>(depth),
+                      static_cast<std::int16_t>(node)};
         for (int k = 0; k < span; ++k) dcache[(prefix << (DCACHE_BITS - depth)) + k] = e;
         return;
     }
@@ -37,7 +38,7 @@ void FillCache(int n, unsigned prefix, int depth) {
         dmark[m] = dgen;
         dprefix[m] = static_cast<std::uint16_t>((prefix << 1) | bit);
         ddepth[m] = static_cast<std::uint8_t>(depth + 1);
-        FillCache(son[m], (prefix << 1) | bit, depth + 1);
+        FillCache(son[m], (prefix << 1) | bit, depth + 1, m);
     }
 }
 
@@ -59,7 +60,7 @@ void RebuildDecodeCache() {
         dgen = 1;
     }
     dmark[ROOT] = dgen;
-    FillCache(son[ROOT], 0, 0);
+    FillCache(son[ROOT], 0, 0, ROOT);
     dvalid = true;
 }
 
@@ -69,8 +70,8 @@ void ExchangeCached(int n, int l) {
     if (mn) Unmark(son[n], ddepth[n]);
     if (ml) Unmark(son[l], ddepth[l]);
     Exchange(n, l);
-    if (mn) FillCache(son[n], dprefix[n], ddepth[n]);
-    if (ml) FillCache(son[l], dprefix[l], ddepth[l]);
+    if (mn) FillCache(son[n], dprefix[n], ddepth[n], n);
+    if (ml) FillCache(son[l], dprefix[l], ddepth[l], l);
 }
 
 void Reconstruct() {
@@ -102,7 +103,7 @@ void Reconstruct() {
 }
 
 void Update(int c) {
-    UpdateTree(c);
+    UpdateTree(c, prnt[c + TREE_SIZE]);
 }
 
 }  // namespace zeph

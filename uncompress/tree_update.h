@@ -54,9 +54,12 @@ inline void Exchange(int n, int l) {
     son[n] = static_cast<std::int16_t>(j);
 }
 
-inline void UpdateTree(int c) {
-    if (freq[ROOT] == MAX_FREQ) Reconstruct();
-    int n = prnt[c + TREE_SIZE];
+// Node n is the one whose child link is c's leaf, as the decoding walk found it.
+inline void UpdateTree(int c, int n) {
+    if (freq[ROOT] == MAX_FREQ) {
+        Reconstruct();
+        n = prnt[c + TREE_SIZE];
+    }
     do {
         unsigned v = freq[n];
         if (freq[n + 1] == v) {  // sorted counts: the same as v + 1 > freq[n + 1]

@@ -61,6 +61,7 @@ TEST_P(TreeAgainstPlainUpdate, MendedDecodeCacheAsRebuiltAfterEverySymbol) {
         for (int k = 0; k < 1 << DCACHE_BITS; ++k) {
             ASSERT_EQ(mended[k].n, dcache[k].n) << "entry " << k << " after symbol " << i;
             ASSERT_EQ(mended[k].taken, dcache[k].taken) << "entry " << k << " after symbol " << i;
+            ASSERT_EQ(mended[k].node, dcache[k].node) << "entry " << k << " after symbol " << i;
         }
         for (int m = 0; m < TREE_SIZE; ++m) {
             ASSERT_EQ(marked[m], dmark[m] == dgen) << "node " << m << " after symbol " << i;
