@@ -11,17 +11,19 @@ namespace zeph {
 // most 14 bits a step fits the 56 bits a refill guarantees.
 inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
     if (!dvalid) RebuildDecodeCache();
-    DecodeEntry e = dcache[buf >> (64 - dbits)];
+    DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
     int n = e.n;
     unsigned taken = e.taken;
+    int node = e.node;
     while (n < TREE_SIZE) {
-        n = son[n + static_cast<int>((buf << taken) >> 63)];
+        node = n + static_cast<int>((buf << taken) >> 63);
+        n = son[node];
         ++taken;
     }
     buf <<= taken;
     len -= taken;
     n -= TREE_SIZE;
-    UpdateTree(n);
+    UpdateTree(n, node);
     return n;
 }
 

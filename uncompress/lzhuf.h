@@ -25,24 +25,28 @@ extern std::uint16_t freq[TREE_SIZE + 1];
 extern std::int16_t son[TREE_SIZE];
 extern std::int16_t prnt[TREE_SIZE + N_CHAR];
 
-// A cache of the tree's top levels for decoding: for each value of the next dbits code bits,
-// the walk's state after them (or the leaf reached sooner) and the bits taken. The nodes
-// whose child links it read carry the cache's generation in dmark; an exchange of such a node
-// in Update, or a rebuild, makes the cache stale. The width follows how long the cache lasts:
-// wider while a rebuild costs less than the levels it saves, narrower when it does not.
-inline constexpr int DCACHE_MIN_BITS = 5;
-inline constexpr int DCACHE_MAX_BITS = 8;
+// A cache of the tree's top levels for decoding: for each value of the next DCACHE_BITS code
+// bits, the walk's state after them (or the leaf reached sooner) and the bits taken. The nodes
+// whose child links it read carry the cache's generation in dmark, and their place in it
+// (dprefix, the code bits that lead to them, and ddepth, how many). An exchange of such a
+// node in Update mends only the entries below the two nodes; a rebuild is needed only after
+// Reconstruct or at a stream's start.
+inline constexpr int DCACHE_BITS = 7;
 struct DecodeEntry {
     std::int16_t n;      // as in the walk: a child link, TREE_SIZE or more for a leaf
     std::uint8_t taken;  // bits
+    std::int16_t node;   // the node whose child link n is
 };
-extern DecodeEntry dcache[1 << DCACHE_MAX_BITS];
+extern DecodeEntry dcache[1 << DCACHE_BITS];
 extern std::uint32_t dmark[TREE_SIZE];
+extern std::uint16_t dprefix[TREE_SIZE];
+extern std::uint8_t ddepth[TREE_SIZE];
 extern std::uint32_t dgen;
 extern bool dvalid;
-extern int dbits;          // the cache's width
-extern unsigned dbuiltat;  // the root's count at the last rebuild
 void RebuildDecodeCache();
+// Exchanges the child links of nodes n and l (as Update does) when either is in the cache,
+// and mends the cache's entries below both.
+void ExchangeCached(int n, int l);
 
 // Bit input. The accumulator is 64 bits wide: the unread bits sit left-aligned, the next bit
 // is bit 63, and getlen counts the valid ones. Bits are taken in the same order as through a

@@ -19,48 +19,59 @@ void InitializeFreq() {
     freq[TREE_SIZE] = 0xFFFF;
     prnt[ROOT] = 0;
     dvalid = false;
-    dbits = DCACHE_MIN_BITS;
-    dbuiltat = 0;
 }
 
 namespace {
 
 // Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
-// child link is n.
-void FillCache(int n, unsigned prefix, int depth) {
-    if (n >= TREE_SIZE || depth == dbits) {
-        int span = 1 << (dbits - depth);
-        for (int k = 0; k < span; ++k) {
-            dcache[(prefix << (dbits - depth)) + k] = {static_cast<std::int16_t>(n),
-                                                       static_cast<std::uint8_t>(depth)};
-        }
+// child link is n, and marks the nodes read on the way.
+void FillCache(int n, unsigned prefix, int depth, int node) {
+    if (n >= TREE_SIZE || depth == DCACHE_BITS) {
+        int span = 1 << (DCACHE_BITS - depth);
+        DecodeEntry e{static_cast<std::int16_t>(n), static_cast<std::uint8_t>(depth),
+                      static_cast<std::int16_t>(node)};
+        for (int k = 0; k < span; ++k) dcache[(prefix << (DCACHE_BITS - depth)) + k] = e;
         return;
     }
     for (int bit = 0; bit < 2; ++bit) {
-        dmark[n + bit] = dgen;
-        FillCache(son[n + bit], (prefix << 1) | bit, depth + 1);
+        int m = n + bit;
+        dmark[m] = dgen;
+        dprefix[m] = static_cast<std::uint16_t>((prefix << 1) | bit);
+        ddepth[m] = static_cast<std::uint8_t>(depth + 1);
+        FillCache(son[m], (prefix << 1) | bit, depth + 1, m);
+    }
+}
+
+// Takes the marks off the cached nodes below the node whose child link is n: a subtree that
+// moves deeper must not leave marks below the cache's levels.
+void Unmark(int n, int depth) {
+    if (n >= TREE_SIZE || depth == DCACHE_BITS) return;
+    for (int bit = 0; bit < 2; ++bit) {
+        dmark[n + bit] = 0;
+        Unmark(son[n + bit], depth + 1);
     }
 }
 
 }  // namespace
 
 void RebuildDecodeCache() {
-    // The root's count grows by one a symbol; a smaller one means the tree was rebuilt in
-    // between, after at least MAX_FREQ - dbuiltat symbols.
-    unsigned root = freq[ROOT];
-    unsigned lasted = root >= dbuiltat ? root - dbuiltat : MAX_FREQ - dbuiltat;
-    if (lasted >= (16u << dbits) && dbits < DCACHE_MAX_BITS)
-        ++dbits;
-    else if (lasted < (4u << dbits) && dbits > DCACHE_MIN_BITS)
-        --dbits;
-    dbuiltat = root;
     if (++dgen == 0) {  // generations wrapped: no mark may look current
         for (auto& m : dmark) m = 0;
         dgen = 1;
     }
     dmark[ROOT] = dgen;
-    FillCache(son[ROOT], 0, 0);
+    FillCache(son[ROOT], 0, 0, ROOT);
     dvalid = true;
+}
+
+// Counts are equal, so neither node lies below the other: the two subtrees are apart.
+void ExchangeCached(int n, int l) {
+    bool mn = dvalid && dmark[n] == dgen, ml = dvalid && dmark[l] == dgen;
+    if (mn) Unmark(son[n], ddepth[n]);
+    if (ml) Unmark(son[l], ddepth[l]);
+    Exchange(n, l);
+    if (mn) FillCache(son[n], dprefix[n], ddepth[n], n);
+    if (ml) FillCache(son[l], dprefix[l], ddepth[l], l);
 }
 
 void Reconstruct() {
@@ -92,7 +103,7 @@ void Reconstruct() {
 }
 
 void Update(int c) {
-    UpdateTree(c);
+    UpdateTree(c, prnt[c + TREE_SIZE]);
 }
 
 }  // namespace zeph

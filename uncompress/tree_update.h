@@ -42,22 +42,32 @@ inline int LastOfRun(int n, unsigned v) {
     return lo;
 }
 
-inline void UpdateTree(int c) {
-    if (freq[ROOT] == MAX_FREQ) Reconstruct();
-    int n = prnt[c + TREE_SIZE];
+// Swaps the subtrees below nodes n and l.
+inline void Exchange(int n, int l) {
+    int i = son[n];
+    prnt[i] = static_cast<std::int16_t>(l);
+    if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
+    int j = son[l];
+    son[l] = static_cast<std::int16_t>(i);
+    prnt[j] = static_cast<std::int16_t>(n);
+    if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
+    son[n] = static_cast<std::int16_t>(j);
+}
+
+// Node n is the one whose child link is c's leaf, as the decoding walk found it.
+inline void UpdateTree(int c, int n) {
+    if (freq[ROOT] == MAX_FREQ) {
+        Reconstruct();
+        n = prnt[c + TREE_SIZE];
+    }
     do {
         unsigned v = freq[n];
         if (freq[n + 1] == v) {  // sorted counts: the same as v + 1 > freq[n + 1]
             int l = LastOfRun(n, v);
-            if (dmark[n] == dgen || dmark[l] == dgen) dvalid = false;
-            int i = son[n];
-            prnt[i] = static_cast<std::int16_t>(l);
-            if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
-            int j = son[l];
-            son[l] = static_cast<std::int16_t>(i);
-            prnt[j] = static_cast<std::int16_t>(n);
-            if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
-            son[n] = static_cast<std::int16_t>(j);
+            if (dmark[n] == dgen || dmark[l] == dgen)
+                ExchangeCached(n, l);
+            else
+                Exchange(n, l);
             n = l;  // freq[l] was v as well: the exchange leaves the counts as they are
         }
         freq[n] = static_cast<std::uint16_t>(v + 1);

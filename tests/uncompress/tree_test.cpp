@@ -37,6 +37,42 @@ TEST_P(TreeAgainstPlainUpdate, IdenticalAfterEverySymbol) {
     }
 }
 
+// The decode cache as Update mends it against one rebuilt from the tree, after every symbol:
+// the same entries, the same nodes marked (none left below the cached levels), and the same
+// places recorded for them.
+TEST_P(TreeAgainstPlainUpdate, MendedDecodeCacheAsRebuiltAfterEverySymbol) {
+    std::mt19937 rng(42);
+    InitializeFreq();
+    RebuildDecodeCache();
+    for (int i = 0; i < 200000; ++i) {
+        int c = GetParam().draw(rng);
+        Update(c);
+        if (!dvalid) {  // a rebuild of the tree
+            RebuildDecodeCache();
+            continue;
+        }
+        DecodeEntry mended[1 << DCACHE_BITS];
+        std::memcpy(mended, dcache, sizeof dcache);
+        bool marked[TREE_SIZE];
+        for (int m = 0; m < TREE_SIZE; ++m) marked[m] = dmark[m] == dgen;
+        std::uint16_t places[TREE_SIZE];
+        for (int m = 0; m < TREE_SIZE; ++m) places[m] = marked[m] ? dprefix[m] << 4 | ddepth[m] : 0;
+        RebuildDecodeCache();
+        for (int k = 0; k < 1 << DCACHE_BITS; ++k) {
+            ASSERT_EQ(mended[k].n, dcache[k].n) << "entry " << k << " after symbol " << i;
+            ASSERT_EQ(mended[k].taken, dcache[k].taken) << "entry " << k << " after symbol " << i;
+            ASSERT_EQ(mended[k].node, dcache[k].node) << "entry " << k << " after symbol " << i;
+        }
+        for (int m = 0; m < TREE_SIZE; ++m) {
+            ASSERT_EQ(marked[m], dmark[m] == dgen) << "node " << m << " after symbol " << i;
+            if (marked[m]) {
+                ASSERT_EQ(places[m], dprefix[m] << 4 | ddepth[m])
+                    << "node " << m << " after symbol " << i;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Mixes, TreeAgainstPlainUpdate,
     ::testing::Values(
