@@ -20,8 +20,8 @@ class DosFiles : public zeph::UncompressFiles {
     std::int64_t size(int handle) override;
     bool close(int handle) override;
     bool remove(const std::string& name) override;
-    // DOS renames only to a free name: the old file goes first. The new content is complete in
-    // `from` by then, so nothing is lost between the two steps.
+    // One rename of the host over the packed file (DOS would delete it first), so that at no
+    // moment neither file is on the disk.
     bool replace(const std::string& from, const std::string& to) override;
 };
 
