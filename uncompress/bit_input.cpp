@@ -33,17 +33,18 @@ std::uint64_t CodeBytesInFile() {
 
 }  // namespace
 
-void FillBitsSlow(std::uint64_t& buf, unsigned& len) {
-    while (len <= 55) {
+BitBuffer FillBitsSlow(BitBuffer b) {
+    while (b.len <= 55) {
         if (inbuf.pos == inbuf.end) Reload();
-        std::uint8_t b = 0;
+        std::uint8_t byte = 0;
         if (inbuf.pos < inbuf.end)
-            b = inbuf.data[inbuf.pos++];
+            byte = inbuf.data[inbuf.pos++];
         else
             ++inbuf.zeros;
-        buf |= std::uint64_t{b} << (56 - len);
-        len += 8;
+        b.buf |= std::uint64_t{byte} << (56 - b.len);
+        b.len += 8;
     }
+    return b;
 }
 
 void StartStream(UncompressFiles& files, int infile) {

@@ -6,25 +6,27 @@
 
 namespace zeph {
 
-// Walks from the root to a leaf, one bit a level. The tree keeps the sibling property with
-// counts below 0x8000, so no leaf lies deeper than 21 levels: with a position code of at
-// most 14 bits a step fits the 56 bits a refill guarantees.
+// Walks from the root to a leaf, one bit a level, and updates the tree along the nodes it
+// read. With no leaf deeper than 21 levels and a position code of at most 14 bits, a step
+// fits the 56 bits a refill guarantees.
 inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
     if (!dvalid) RebuildDecodeCache();
-    DecodeEntry e = dcache[buf >> (64 - DCACHE_BITS)];
-    int n = e.n;
+    const DecodeEntry& e = dcache[buf >> (64 - DCACHE_BITS)];
+    std::int16_t path[MAX_DEPTH];
+    std::memcpy(path, e.path, sizeof e.path);
+    unsigned n = static_cast<std::uint16_t>(e.n);
     unsigned taken = e.taken;
-    int node = e.node;
     while (n < TREE_SIZE) {
-        node = n + static_cast<int>((buf << taken) >> 63);
-        n = son[node];
+        unsigned node = n + static_cast<unsigned>((buf << taken) >> 63);
+        path[taken] = static_cast<std::int16_t>(node);
+        n = Son(node);
         ++taken;
     }
     buf <<= taken;
     len -= taken;
-    n -= TREE_SIZE;
-    UpdateTree(n, node);
-    return n;
+    int c = static_cast<int>(n - TREE_SIZE);
+    UpdateAlong(c, path, taken);
+    return c;
 }
 
 inline unsigned DecodePosition(std::uint64_t& buf, unsigned& len) {

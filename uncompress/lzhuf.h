@@ -24,18 +24,32 @@ inline constexpr int RING_START = RING_SIZE - MAX_MATCH;  // 4,036: first byte w
 extern std::uint16_t freq[TREE_SIZE + 1];
 extern std::int16_t son[TREE_SIZE];
 extern std::int16_t prnt[TREE_SIZE + N_CHAR];
+// The links as unsigned node numbers (they are never negative): indexes that need no sign
+// extension on the hot paths.
+inline unsigned Son(unsigned n) {
+    return static_cast<std::uint16_t>(son[n]);
+}
+inline unsigned Parent(unsigned n) {
+    return static_cast<std::uint16_t>(prnt[n]);
+}
 
 // A cache of the tree's top levels for decoding: for each value of the next DCACHE_BITS code
-// bits, the walk's state after them (or the leaf reached sooner) and the bits taken. The nodes
-// whose child links it read carry the cache's generation in dmark, and their place in it
-// (dprefix, the code bits that lead to them, and ddepth, how many). An exchange of such a
-// node in Update mends only the entries below the two nodes; a rebuild is needed only after
-// Reconstruct or at a stream's start.
+// bits, the walk's state after them (or the leaf reached sooner), the nodes it passed and the
+// bits taken. The nodes whose child links it read carry the cache's generation in dmark, and
+// their place in it (dprefix, the code bits that lead to them, and ddepth, how many). An
+// exchange of such a node in Update mends only the entries below the two nodes; a rebuild is
+// needed only after Reconstruct or at a stream's start.
 inline constexpr int DCACHE_BITS = 7;
-struct DecodeEntry {
+// Room for a walk's nodes: with the sibling property and every count at least 1, a leaf at
+// depth d needs a root count of at least the Fibonacci number F(d + 2), and the root's count
+// is at most 0x8000, so no leaf lies deeper than 21 levels.
+inline constexpr int MAX_DEPTH = 32;
+struct alignas(32) DecodeEntry {
+    // The nodes whose child links were read, from the top: taken of them. One more place
+    // than levels, for a 16-byte copy.
+    std::int16_t path[DCACHE_BITS + 1];
     std::int16_t n;      // as in the walk: a child link, TREE_SIZE or more for a leaf
     std::uint8_t taken;  // bits
-    std::int16_t node;   // the node whose child link n is
 };
 extern DecodeEntry dcache[1 << DCACHE_BITS];
 extern std::uint32_t dmark[TREE_SIZE];
@@ -65,8 +79,14 @@ unsigned DecodePosition();
 // Stream start: takes `textsize` from the file's next 4 bytes and resets the bit input and
 // the tree. The ring is the caller's.
 void StartStream(UncompressFiles& files, int infile);
-// Tops the accumulator up to at least 56 bits (zero bits past the end of the file).
-void FillBitsSlow(std::uint64_t& buf, unsigned& len);
+// The accumulator and its count of valid bits.
+struct BitBuffer {
+    std::uint64_t buf;
+    unsigned len;
+};
+// Tops the accumulator up to at least 56 bits (zero bits past the end of the file). By value,
+// so that the drivers' accumulator can stay in registers.
+BitBuffer FillBitsSlow(BitBuffer b);
 // Ends a stream: leaves the file where a byte-at-a-time reader would have left it, so that
 // whatever follows the stream is read from its first byte.
 void EndStream();
@@ -103,7 +123,9 @@ inline void FillBits(std::uint64_t& buf, unsigned& len) {
         inbuf.pos += n;
         len += n * 8;
     } else {
-        FillBitsSlow(buf, len);
+        BitBuffer b = FillBitsSlow({buf, len});
+        buf = b.buf;
+        len = b.len;
     }
 }
 

@@ -24,12 +24,15 @@ void InitializeFreq() {
 namespace {
 
 // Fills the entries for the code prefixes `prefix` (`depth` bits) below the node whose
-// child link is n, and marks the nodes read on the way.
-void FillCache(int n, unsigned prefix, int depth, int node) {
+// child link is n, path[depth - 1], and marks the nodes read on the way. path holds the nodes
+// above, from the top.
+void FillCache(int n, unsigned prefix, int depth, std::int16_t* path) {
     if (n >= TREE_SIZE || depth == DCACHE_BITS) {
         int span = 1 << (DCACHE_BITS - depth);
-        DecodeEntry e{static_cast<std::int16_t>(n), static_cast<std::uint8_t>(depth),
-                      static_cast<std::int16_t>(node)};
+        DecodeEntry e{};
+        std::memcpy(e.path, path, sizeof e.path);
+        e.n = static_cast<std::int16_t>(n);
+        e.taken = static_cast<std::uint8_t>(depth);
         for (int k = 0; k < span; ++k) dcache[(prefix << (DCACHE_BITS - depth)) + k] = e;
         return;
     }
@@ -38,8 +41,21 @@ void FillCache(int n, unsigned prefix, int depth, int node) {
         dmark[m] = dgen;
         dprefix[m] = static_cast<std::uint16_t>((prefix << 1) | bit);
         ddepth[m] = static_cast<std::uint8_t>(depth + 1);
-        FillCache(son[m], (prefix << 1) | bit, depth + 1, m);
+        path[depth] = static_cast<std::int16_t>(m);
+        FillCache(son[m], (prefix << 1) | bit, depth + 1, path);
     }
+}
+
+// Fills the entries below cached node m again, after its child link changed.
+void RefillCache(int m) {
+    int depth = ddepth[m];
+    if (depth == DCACHE_BITS) {  // the last cached level, and the most often exchanged
+        dcache[dprefix[m]].n = son[m];
+        return;
+    }
+    std::int16_t path[DCACHE_BITS + 1] = {};
+    std::memcpy(path, dcache[dprefix[m] << (DCACHE_BITS - depth)].path, sizeof path);
+    FillCache(son[m], dprefix[m], depth, path);
 }
 
 // Takes the marks off the cached nodes below the node whose child link is n: a subtree that
@@ -60,7 +76,8 @@ void RebuildDecodeCache() {
         dgen = 1;
     }
     dmark[ROOT] = dgen;
-    FillCache(son[ROOT], 0, 0, ROOT);
+    std::int16_t path[DCACHE_BITS + 1] = {};
+    FillCache(son[ROOT], 0, 0, path);
     dvalid = true;
 }
 
@@ -70,8 +87,8 @@ void ExchangeCached(int n, int l) {
     if (mn) Unmark(son[n], ddepth[n]);
     if (ml) Unmark(son[l], ddepth[l]);
     Exchange(n, l);
-    if (mn) FillCache(son[n], dprefix[n], ddepth[n], n);
-    if (ml) FillCache(son[l], dprefix[l], ddepth[l], l);
+    if (mn) RefillCache(n);
+    if (ml) RefillCache(l);
 }
 
 void Reconstruct() {

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
+
 #include "uncompress/lzhuf.h"
 
 namespace zeph {
@@ -44,35 +46,65 @@ inline int LastOfRun(int n, unsigned v) {
 
 // Swaps the subtrees below nodes n and l.
 inline void Exchange(int n, int l) {
-    int i = son[n];
+    unsigned i = Son(static_cast<unsigned>(n));
     prnt[i] = static_cast<std::int16_t>(l);
     if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
-    int j = son[l];
+    unsigned j = Son(static_cast<unsigned>(l));
     son[l] = static_cast<std::int16_t>(i);
     prnt[j] = static_cast<std::int16_t>(n);
     if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
     son[n] = static_cast<std::int16_t>(j);
 }
 
-// Node n is the one whose child link is c's leaf, as the decoding walk found it.
+// A node's count and its upper neighbour's, in one load.
+inline std::uint32_t CountPair(unsigned n) {
+    std::uint32_t w;
+    std::memcpy(&w, freq + n, sizeof w);
+    return w;
+}
+
+// Climbs from node n, the one whose child link is c's leaf, to the root.
 inline void UpdateTree(int c, int n) {
     if (freq[ROOT] == MAX_FREQ) {
         Reconstruct();
         n = prnt[c + TREE_SIZE];
     }
+    unsigned m = static_cast<unsigned>(n);
     do {
-        unsigned v = freq[n];
-        if (freq[n + 1] == v) {  // sorted counts: the same as v + 1 > freq[n + 1]
-            int l = LastOfRun(n, v);
-            if (dmark[n] == dgen || dmark[l] == dgen)
-                ExchangeCached(n, l);
+        std::uint32_t w = CountPair(m);
+        auto v = static_cast<std::uint16_t>(w);
+        if (v == static_cast<std::uint16_t>(w >> 16)) {  // sorted counts: v + 1 > freq[m + 1]
+            int l = LastOfRun(static_cast<int>(m), v);
+            if (dmark[m] == dgen || dmark[l] == dgen)
+                ExchangeCached(static_cast<int>(m), l);
             else
-                Exchange(n, l);
-            n = l;  // freq[l] was v as well: the exchange leaves the counts as they are
+                Exchange(static_cast<int>(m), l);
+            m = static_cast<unsigned>(l);  // freq[l] was v as well: the counts stay as they are
+        }
+        freq[m] = static_cast<std::uint16_t>(v + 1);
+        m = Parent(m);
+    } while (m != 0);
+}
+
+// The same update, given the walk's nodes from the top (path[depth - 1] is the one whose
+// child link is c's leaf). Up to the first exchange they are the nodes the parent links
+// lead to, so the climb need not wait for each link's load; from there on it takes the links.
+inline void UpdateAlong(int c, const std::int16_t* path, unsigned depth) {
+    if (freq[ROOT] == MAX_FREQ) {  // a rebuild first, which moves the nodes
+        UpdateTree(c, prnt[c + TREE_SIZE]);
+        return;
+    }
+    while (depth > 0) {
+        unsigned n = static_cast<std::uint16_t>(path[--depth]);
+        std::uint32_t w = CountPair(n);
+        auto v = static_cast<std::uint16_t>(w);
+        if (v == static_cast<std::uint16_t>(w >> 16)) {
+            UpdateTree(c, static_cast<int>(n));
+            return;
         }
         freq[n] = static_cast<std::uint16_t>(v + 1);
-        n = prnt[n];
-    } while (n != 0);
+    }
+    ++freq[ROOT];
 }
 
 }  // namespace zeph

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "tools/lzenc/lzenc.h"
-#include "uncompress/lzhuf.h"
+#include "uncompress/decode_step.h"
 
 namespace zeph {
 namespace {
@@ -37,6 +37,26 @@ TEST_P(TreeAgainstPlainUpdate, IdenticalAfterEverySymbol) {
     }
 }
 
+// The decoding walk, which climbs along the nodes it read and keeps the decode cache: each
+// symbol's code from the plain tree decodes to that symbol and leaves the same tree.
+TEST_P(TreeAgainstPlainUpdate, DecodingWalkLeavesTheSameTree) {
+    std::mt19937 rng(42);
+    lzenc::AdaptiveTree ref;
+    InitializeFreq();
+    for (int i = 0; i < 200000; ++i) {
+        int c = GetParam().draw(rng);
+        std::uint32_t bits;
+        int n;
+        ref.path(c, bits, n);
+        std::uint64_t buf = std::uint64_t{bits} << (64 - n);
+        unsigned len = 64;
+        ASSERT_EQ(DecodeChar(buf, len), c) << "symbol " << i;
+        ASSERT_EQ(len, 64u - n) << "symbol " << i;
+        ref.update(c);
+        ASSERT_TRUE(same_tree(ref)) << "after symbol " << i << " (" << c << ")";
+    }
+}
+
 // The decode cache as Update mends it against one rebuilt from the tree, after every symbol:
 // the same entries, the same nodes marked (none left below the cached levels), and the same
 // places recorded for them.
@@ -61,7 +81,9 @@ TEST_P(TreeAgainstPlainUpdate, MendedDecodeCacheAsRebuiltAfterEverySymbol) {
         for (int k = 0; k < 1 << DCACHE_BITS; ++k) {
             ASSERT_EQ(mended[k].n, dcache[k].n) << "entry " << k << " after symbol " << i;
             ASSERT_EQ(mended[k].taken, dcache[k].taken) << "entry " << k << " after symbol " << i;
-            ASSERT_EQ(mended[k].node, dcache[k].node) << "entry " << k << " after symbol " << i;
+            for (int d = 0; d < dcache[k].taken; ++d)
+                ASSERT_EQ(mended[k].path[d], dcache[k].path[d])
+                    << "entry " << k << " level " << d << " after symbol " << i;
         }
         for (int m = 0; m < TREE_SIZE; ++m) {
             ASSERT_EQ(marked[m], dmark[m] == dgen) << "node " << m << " after symbol " << i;
