@@ -33,18 +33,20 @@ std::uint64_t CodeBytesInFile() {
 
 }  // namespace
 
-BitBuffer FillBitsSlow(BitBuffer b) {
-    while (b.len <= 55) {
+BitBuffer FillBitsSlow(BitBuffer in) {
+    inbuf.pos = in.pos;
+    while (in.len <= 55) {
         if (inbuf.pos == inbuf.end) Reload();
         std::uint8_t byte = 0;
         if (inbuf.pos < inbuf.end)
             byte = inbuf.data[inbuf.pos++];
         else
             ++inbuf.zeros;
-        b.buf |= std::uint64_t{byte} << (56 - b.len);
-        b.len += 8;
+        in.buf |= std::uint64_t{byte} << (56 - in.len);
+        in.len += 8;
     }
-    return b;
+    in.pos = inbuf.pos;
+    return in;
 }
 
 void StartStream(UncompressFiles& files, int infile) {
@@ -86,20 +88,20 @@ bool StreamOverrun() {
 }
 
 int GetBit() {
-    if (getlen == 0) FillBits(getbuf, getlen);
-    int bit = static_cast<int>(getbuf >> 63);
-    getbuf <<= 1;
-    --getlen;
+    BitBuffer in = LoadBits();
+    if (in.len == 0) FillBits(in);
+    int bit = static_cast<int>(in.buf >> 63);
+    in.buf <<= 1;
+    --in.len;
+    StoreBits(in);
     return bit;
 }
 
 unsigned DecodePosition() {
-    if (getlen < 14) FillBits(getbuf, getlen);
-    unsigned b = static_cast<unsigned>(getbuf >> 56);
-    unsigned bits = dlength[b] + 6u;
-    unsigned p = (unsigned{decoder[b]} << 6) | static_cast<unsigned>((getbuf >> (64 - bits)) & 63);
-    getbuf <<= bits;
-    getlen -= bits;
+    BitBuffer in = LoadBits();
+    if (in.len < 14) FillBits(in);
+    unsigned p = DecodePosition(in);
+    StoreBits(in);
     return p;
 }
 

@@ -9,48 +9,39 @@ namespace zeph {
 // Walks from the root to a leaf, one bit a level, and updates the tree along the nodes it
 // read. With no leaf deeper than 21 levels and a position code of at most 14 bits, a step
 // fits the 56 bits a refill guarantees.
-inline int DecodeChar(std::uint64_t& buf, unsigned& len) {
+inline int DecodeChar(BitBuffer& in) {
     if (!dvalid) RebuildDecodeCache();
-    const DecodeEntry& e = dcache[buf >> (64 - DCACHE_BITS)];
+    const DecodeEntry& e = dcache[in.buf >> (64 - DCACHE_BITS)];
     std::int16_t path[MAX_DEPTH];
     std::memcpy(path, e.path, sizeof e.path);
     unsigned n = static_cast<std::uint16_t>(e.n);
     unsigned taken = e.taken;
     while (n < TREE_SIZE) {
-        unsigned node = n + static_cast<unsigned>((buf << taken) >> 63);
+        unsigned node = n + static_cast<unsigned>((in.buf << taken) >> 63);
         path[taken] = static_cast<std::int16_t>(node);
         n = Son(node);
         ++taken;
     }
-    buf <<= taken;
-    len -= taken;
+    in.buf <<= taken;
+    in.len -= taken;
     int c = static_cast<int>(n - TREE_SIZE);
     UpdateAlong(c, path, taken);
     return c;
-}
-
-inline unsigned DecodePosition(std::uint64_t& buf, unsigned& len) {
-    unsigned b = static_cast<unsigned>(buf >> 56);
-    unsigned bits = dlength[b] + 6u;
-    unsigned p = (unsigned{decoder[b]} << 6) | static_cast<unsigned>((buf >> (64 - bits)) & 63);
-    buf <<= bits;
-    len -= bits;
-    return p;
 }
 
 // Decodes one step into out[o...], where out[0] is the first byte of this call's output and
 // the ring (at ring index r0 for out[0]) holds what came before it. The ring itself is
 // brought up to date only at the end of the call (SyncRing). A match copy may write up to
 // 7 bytes past its end; the caller leaves room. Returns the bytes produced.
-inline unsigned DecodeStep(std::uint64_t& buf, unsigned& len, std::uint8_t* out, std::uint32_t o,
+inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
                            const std::uint8_t* ring, unsigned r0) {
-    FillBits(buf, len);
-    int c = DecodeChar(buf, len);
+    FillBits(in);
+    int c = DecodeChar(in);
     if (c < 256) {
         out[o] = static_cast<std::uint8_t>(c);
         return 1;
     }
-    unsigned d = DecodePosition(buf, len) + 1;  // distance back: 1 to 4,096
+    unsigned d = DecodePosition(in) + 1;  // distance back: 1 to 4,096
     unsigned length = static_cast<unsigned>(c) - 253;
     std::uint8_t* dst = out + o;
     if (d <= o) {

@@ -13,7 +13,7 @@ Spinner spin;  // its index runs on from call to call; the ticker starts again e
 
 // The last steps before the end of pDest go a byte at a time through the ring, so that a
 // step running past the end of pDest writes nothing beyond it.
-std::uint32_t DecodeTail(std::uint64_t& buf, unsigned& len, std::uint8_t* ring, std::uint8_t* pDest,
+std::uint32_t DecodeTail(BitBuffer& in, std::uint8_t* ring, std::uint8_t* pDest,
                          std::uint32_t count) {
     unsigned r = (RING_START + count) & RING_MASK;
     auto put = [&](std::uint8_t c) {
@@ -23,12 +23,12 @@ std::uint32_t DecodeTail(std::uint64_t& buf, unsigned& len, std::uint8_t* ring, 
         ++count;
     };
     while (count < textsize) {
-        FillBits(buf, len);
-        int c = DecodeChar(buf, len);
+        FillBits(in);
+        int c = DecodeChar(in);
         if (c < 256) {
             put(static_cast<std::uint8_t>(c));
         } else {
-            unsigned start = (r - DecodePosition(buf, len) - 1) & RING_MASK;
+            unsigned start = (r - DecodePosition(in) - 1) & RING_MASK;
             for (int k = 0; k < c - 253; ++k) put(ring[(start + k) & RING_MASK]);
         }
         SpinnerStep(spin);
@@ -47,18 +47,16 @@ std::uint32_t LzUncompFull(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
         EndStream();
         return 0;
     }
-    std::uint64_t buf = getbuf;
-    unsigned len = getlen;
+    BitBuffer in = LoadBits();
     std::uint32_t count = 0;
     // Room for the longest step and the 7 bytes a match copy may write beyond it.
     while (count < textsize && count + MAX_MATCH + 8 <= DESTSIZE) {
-        count += DecodeStep(buf, len, pDest, count, pWork, RING_START);
+        count += DecodeStep(in, pDest, count, pWork, RING_START);
         SpinnerStep(spin);
     }
     SyncRing(pWork, RING_START, pDest, count);
-    if (count < textsize) count = DecodeTail(buf, len, pWork, pDest, count);
-    getbuf = buf;
-    getlen = len;
+    if (count < textsize) count = DecodeTail(in, pWork, pDest, count);
+    StoreBits(in);
     streamdamaged = StreamOverrun();
     EndStream();
     return count < DESTSIZE ? count : DESTSIZE;

@@ -29,13 +29,12 @@ std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
         part.limit += CHUNKSIZE;
     }
     part.suspended = false;
-    std::uint64_t buf = getbuf;
-    unsigned len = getlen;
+    BitBuffer in = LoadBits();
     // Every step starts below the limit, less than CHUNKSIZE into pDest, so the longest step
     // and its copy's overrun stay well inside DESTSIZE.
     std::uint32_t o = 0;
     while (part.count < textsize) {
-        unsigned n = DecodeStep(buf, len, pDest, o, pWork, part.r);
+        unsigned n = DecodeStep(in, pDest, o, pWork, part.r);
         o += n;
         part.count += n;
         if (part.count >= part.limit) {
@@ -46,8 +45,7 @@ std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
     }
     SyncRing(pWork, part.r, pDest, o);
     part.r = (part.r + o) & RING_MASK;
-    getbuf = buf;
-    getlen = len;
+    StoreBits(in);
     streamdamaged = StreamOverrun();
     if (!part.suspended) EndStream();
     return o;

@@ -79,14 +79,16 @@ unsigned DecodePosition();
 // Stream start: takes `textsize` from the file's next 4 bytes and resets the bit input and
 // the tree. The ring is the caller's.
 void StartStream(UncompressFiles& files, int infile);
-// The accumulator and its count of valid bits.
+// The accumulator, its count of valid bits and the read position in the input buffer, as
+// the drivers hold them in locals during a call: in registers, off the memory round trip.
+// Between calls they rest in getbuf, getlen and inbuf.pos.
 struct BitBuffer {
     std::uint64_t buf;
     unsigned len;
+    unsigned pos;
 };
-// Tops the accumulator up to at least 56 bits (zero bits past the end of the file). By value,
-// so that the drivers' accumulator can stay in registers.
-BitBuffer FillBitsSlow(BitBuffer b);
+// Tops the accumulator up to at least 56 bits (zero bits past the end of the file).
+BitBuffer FillBitsSlow(BitBuffer in);
 // Ends a stream: leaves the file where a byte-at-a-time reader would have left it, so that
 // whatever follows the stream is read from its first byte.
 void EndStream();
@@ -108,25 +110,45 @@ struct InputBuffer {
 };
 extern InputBuffer inbuf;
 
+inline BitBuffer LoadBits() {
+    return {getbuf, getlen, inbuf.pos};
+}
+inline void StoreBits(BitBuffer in) {
+    getbuf = in.buf;
+    getlen = in.len;
+    inbuf.pos = in.pos;
+}
+
 // Fast refill: whole bytes into the accumulator while at least 8 are buffered.
-inline void FillBits(std::uint64_t& buf, unsigned& len) {
-    if (inbuf.pos + 8 <= inbuf.end) {
-        const std::uint8_t* p = inbuf.data + inbuf.pos;
+inline void FillBits(BitBuffer& in) {
+    if (in.pos + 8 <= inbuf.end) {
+        const std::uint8_t* p = inbuf.data + in.pos;
         std::uint64_t v = (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
                           (std::uint64_t{p[2]} << 40) | (std::uint64_t{p[3]} << 32) |
                           (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
                           (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
-        unsigned n = (63 - len) >> 3;
+        unsigned n = (63 - in.len) >> 3;
         // Bits below the n new bytes are the following bytes' own bits: a later refill ORs
         // the same values into the same places.
-        buf |= v >> len;
-        inbuf.pos += n;
-        len += n * 8;
+        in.buf |= v >> in.len;
+        in.pos += n;
+        in.len += n * 8;
     } else {
-        BitBuffer b = FillBitsSlow({buf, len});
-        buf = b.buf;
-        len = b.len;
+        BitBuffer b = FillBitsSlow(in);  // field by field, so that `in` stays in registers
+        in.buf = b.buf;
+        in.len = b.len;
+        in.pos = b.pos;
     }
+}
+
+// The position code: its first byte gives the upper 6 bits and the bits taken.
+inline unsigned DecodePosition(BitBuffer& in) {
+    unsigned b = static_cast<unsigned>(in.buf >> 56);
+    unsigned bits = dlength[b] + 6u;
+    unsigned p = (unsigned{decoder[b]} << 6) | static_cast<unsigned>((in.buf >> (64 - bits)) & 63);
+    in.buf <<= bits;
+    in.len -= bits;
+    return p;
 }
 
 }  // namespace zeph

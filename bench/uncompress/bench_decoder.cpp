@@ -2,7 +2,8 @@
 //   bench_decoder DIR [--size MB] [--runs N] [--text FILE...] [--binary FILE...]
 // For each input it writes DIR/NAME.mikp (our generic container) and DIR/NAME.lzh (a one-member
 // LHA -lh1- archive around the same code bits), checks that both decode to the input, and
-// prints the median decoded MB/s of each and their ratio.
+// prints the median decoded MB/s of each and their ratio. The two run by turns; "paired" is
+// the median of each turn's own ratio, which a shared machine's slow spells disturb less.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     std::size_t size = 8u << 20;
-    int runs = 5;
+    int runs = 9;
     std::vector<std::string> text, binary, *list = nullptr;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
     zeph::Active<zeph::UncompressHost> active(host);
     int null_fd = open("/dev/null", O_WRONLY);
 
-    std::printf("%-8s %9s %8s %12s %12s %7s  %s\n", "input", "MB", "packed%", "ours MB/s",
-                "lhasa MB/s", "ratio", "identical");
+    std::printf("%-8s %9s %8s %12s %12s %7s %7s  %s\n", "input", "MB", "packed%", "ours MB/s",
+                "lhasa MB/s", "ratio", "paired", "identical");
     bool all_same = true;
     for (const auto& input : zeph::bench::decoder_inputs(size, text, binary)) {
         std::string base = dir + "/" + input.name;
@@ -121,18 +122,20 @@ int main(int argc, char** argv) {
         decode_ours(base + ".mikp", &ours);
         bool same = ours == input.data && lhasa_output(base + ".lzh", dir) == input.data;
         all_same = all_same && same;
-        std::vector<double> t_ours, t_lhasa;
+        std::vector<double> t_ours, t_lhasa, turns;
         for (int r = 0; r < runs; ++r) {
             t_ours.push_back(decode_ours(base + ".mikp", nullptr));
             t_lhasa.push_back(decode_lhasa(base + ".lzh", null_fd));
+            turns.push_back(t_lhasa.back() / t_ours.back());
         }
         double mb = static_cast<double>(input.data.size()) / (1 << 20);
         std::ifstream packed(base + ".mikp", std::ios::binary | std::ios::ate);
         double pct =
             100.0 * static_cast<double>(packed.tellg()) / static_cast<double>(input.data.size());
         double ours_rate = mb / median(t_ours), lhasa_rate = mb / median(t_lhasa);
-        std::printf("%-8s %9.1f %8.1f %12.1f %12.1f %7.2f  %s\n", input.name.c_str(), mb, pct,
-                    ours_rate, lhasa_rate, ours_rate / lhasa_rate, same ? "yes" : "NO");
+        std::printf("%-8s %9.1f %8.1f %12.1f %12.1f %7.2f %7.2f  %s\n", input.name.c_str(), mb, pct,
+                    ours_rate, lhasa_rate, ours_rate / lhasa_rate, median(turns),
+                    same ? "yes" : "NO");
     }
     std::printf("(medians of %d runs; lhasa runs as `lha -pq` into /dev/null)\n", runs);
     return all_same ? 0 : 1;

@@ -48,10 +48,9 @@ TEST_P(TreeAgainstPlainUpdate, DecodingWalkLeavesTheSameTree) {
         std::uint32_t bits;
         int n;
         ref.path(c, bits, n);
-        std::uint64_t buf = std::uint64_t{bits} << (64 - n);
-        unsigned len = 64;
-        ASSERT_EQ(DecodeChar(buf, len), c) << "symbol " << i;
-        ASSERT_EQ(len, 64u - n) << "symbol " << i;
+        BitBuffer in{std::uint64_t{bits} << (64 - n), 64, 0};
+        ASSERT_EQ(DecodeChar(in), c) << "symbol " << i;
+        ASSERT_EQ(in.len, 64u - n) << "symbol " << i;
         ref.update(c);
         ASSERT_TRUE(same_tree(ref)) << "after symbol " << i << " (" << c << ")";
     }
