@@ -69,7 +69,7 @@ inline void UpdateTree(int c, int n) {
         Reconstruct();
         n = prnt[c + TREE_SIZE];
     }
-    unsigned m = static_cast<unsigned>(n);
+    unsigned m = static_cast<unsigned>(n);  // never the root, nor l below
     do {
         std::uint32_t w = CountPair(m);
         auto v = static_cast<std::uint16_t>(w);
@@ -83,7 +83,8 @@ inline void UpdateTree(int c, int n) {
         }
         freq[m] = static_cast<std::uint16_t>(v + 1);
         m = Parent(m);
-    } while (m != 0);
+    } while (m != ROOT);
+    ++freq[ROOT];  // the sentinel above it: never an exchange
 }
 
 // The same update, given the walk's nodes from the top (path[depth - 1] is the one whose
