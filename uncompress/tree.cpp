@@ -91,31 +91,37 @@ void ExchangeCached(int n, int l) {
     if (ml) RefillCache(l);
 }
 
+// The halved leaves keep their order, and the new inner nodes come in order of count, so
+// the tree is a merge of the two: on equal counts the leaf first, as an insertion after the
+// equal nodes would place them. Node b's children are nodes 2b and 2b + 1, which lie below
+// the place it takes.
 void Reconstruct() {
     dvalid = false;
-    int j = 0;
+    std::uint16_t leaf_freq[N_CHAR];
+    std::int16_t leaf_son[N_CHAR];
+    int leaves = 0;
     for (int i = 0; i < TREE_SIZE; ++i) {
         if (son[i] >= TREE_SIZE) {
-            freq[j] = static_cast<std::uint16_t>((freq[i] + 1u) / 2);
-            son[j] = son[i];
-            ++j;
+            leaf_freq[leaves] = static_cast<std::uint16_t>((freq[i] + 1u) / 2);
+            leaf_son[leaves] = son[i];
+            ++leaves;
         }
     }
-    for (int i = 0, j = N_CHAR; j < TREE_SIZE; i += 2, ++j) {
-        auto f = static_cast<std::uint16_t>(freq[i] + freq[i + 1]);
-        freq[j] = f;
-        int k = j - 1;
-        while (f < freq[k]) --k;
-        ++k;
-        std::memmove(&freq[k + 1], &freq[k], sizeof freq[0] * (j - k));
-        std::memmove(&son[k + 1], &son[k], sizeof son[0] * (j - k));
-        freq[k] = f;
-        son[k] = static_cast<std::int16_t>(i);
-    }
-    for (int i = 0; i < TREE_SIZE; ++i) {
-        int k = son[i];
-        prnt[k] = static_cast<std::int16_t>(i);
-        if (k < TREE_SIZE) prnt[k + 1] = static_cast<std::int16_t>(i);
+    int a = 0, b = 0;  // the next leaf, the next inner node
+    for (int p = 0; p < TREE_SIZE; ++p) {
+        bool inner_ready = 2 * b + 1 < p;
+        unsigned inner = inner_ready ? freq[2 * b] + freq[2 * b + 1] : 0;
+        if (a < leaves && (!inner_ready || leaf_freq[a] <= inner)) {
+            freq[p] = leaf_freq[a];
+            son[p] = leaf_son[a];
+            prnt[leaf_son[a]] = static_cast<std::int16_t>(p);
+            ++a;
+        } else {
+            freq[p] = static_cast<std::uint16_t>(inner);
+            son[p] = static_cast<std::int16_t>(2 * b);
+            prnt[2 * b] = prnt[2 * b + 1] = static_cast<std::int16_t>(p);
+            ++b;
+        }
     }
 }
 
