@@ -192,7 +192,10 @@ Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,
         if (access == Access::write) return {0, 0, 0, dos::critical_write_protect};
         std::shared_ptr<const fat::Image> image;
         if (Step s = image_in(drive, st, image); s.failed()) return s;
-        return on_image ? on_image(*image) : Step{0, 0, dos::err_access_denied};
+        Step s = on_image ? on_image(*image) : Step{0, 0, dos::err_access_denied};
+        // A retry after damage reads the disk again, the FAT included.
+        if (s.critical >= 0) drives_[drive].images[drives_[drive].in_drive].reset();
+        return s;
     }
     host_dir::Fd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) return {0, errno == EIO ? EIO : ENOMEDIUM, 0};

@@ -122,9 +122,11 @@ std::uint64_t Image::cluster_offset(std::uint32_t cluster) const {
 Status Image::chain(std::uint32_t first, std::size_t limit, std::vector<std::uint32_t>& out) const {
     out.clear();
     const std::uint32_t bad = fat16_ ? 0xFFF7 : 0xFF7;
+    std::vector<bool> taken(clusters_ + 2);
     for (std::uint32_t c = first;;) {
         if (c < 2 || c >= clusters_ + 2) return Status::sector_not_found;
-        if (out.size() == clusters_) return Status::data_error;  // it has come round: a loop
+        if (taken[c]) return Status::data_error;  // the chain has come round: a loop
+        taken[c] = true;
         out.push_back(c);
         if (limit && out.size() == limit) return Status::ok;
         std::uint32_t n = next(c);
