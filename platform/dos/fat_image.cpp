@@ -138,24 +138,24 @@ Status Image::chain(std::uint32_t first, std::size_t limit, std::vector<std::uin
 
 Status Image::read_dir(std::uint32_t first_cluster, std::vector<Entry>& out) const {
     out.clear();
-    std::vector<std::uint8_t> raw;
-    if (first_cluster == 0) {
-        raw.resize(std::size_t{root_entries_} * entry_size);
-        if (Status s = read_at(root_offset_, raw.data(), raw.size()); s != Status::ok) return s;
-    } else {
-        std::vector<std::uint32_t> clusters;
+    // The root's sectors, or a subdirectory's clusters: read one piece at a time, so that a
+    // chain that claims far more than the image holds costs no memory.
+    std::vector<std::uint32_t> clusters;
+    std::size_t pieces = 1, piece_bytes = std::size_t{root_entries_} * entry_size;
+    if (first_cluster != 0) {
         if (Status s = chain(first_cluster, 0, clusters); s != Status::ok) return s;
-        raw.resize(clusters.size() * cluster_bytes());
-        for (std::size_t i = 0; i < clusters.size(); ++i) {
-            Status s =
-                read_at(cluster_offset(clusters[i]), &raw[i * cluster_bytes()], cluster_bytes());
-            if (s != Status::ok) return s;
-        }
+        pieces = clusters.size();
+        piece_bytes = cluster_bytes();
     }
-    for (std::size_t at = 0; at + entry_size <= raw.size(); at += entry_size) {
-        if (raw[at] == 0) break;  // no entry after this one has ever been used
-        Entry e;
-        if (parse_entry(&raw[at], e)) out.push_back(std::move(e));
+    std::vector<std::uint8_t> raw(piece_bytes);
+    for (std::size_t i = 0; i < pieces; ++i) {
+        std::uint64_t at = first_cluster ? cluster_offset(clusters[i]) : root_offset_;
+        if (Status s = read_at(at, raw.data(), raw.size()); s != Status::ok) return s;
+        for (std::size_t e = 0; e + entry_size <= raw.size(); e += entry_size) {
+            if (raw[e] == 0) return Status::ok;  // no entry after this one has ever been used
+            Entry entry;
+            if (parse_entry(&raw[e], entry)) out.push_back(std::move(entry));
+        }
     }
     return Status::ok;
 }
