@@ -187,7 +187,7 @@ TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
     std::stringstream a, b;
     a << manual.rdbuf();
     b << source.rdbuf();
-    EXPECT_EQ(a.str(), b.str()) << path;
+    EXPECT_TRUE(a.str() == b.str()) << path << " differs from the source tree's manual";
 }
 
 // With other arguments, or spelled otherwise, it is the program's command line again.
