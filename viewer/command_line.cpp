@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "console/conio.h"
-#include "platform/core/input_file.h"
 #include "platform/core/program_exit.h"
 #include "viewer/help_screen.h"
 #include "viewer/line_store.h"
@@ -21,13 +20,12 @@ constexpr unsigned TOO_MANY_PAUSE_MS = 2000;
     zeph::dos_exit(1);
 }
 
-// A regular file, or a pipe with a writer (miravel <(command)). A directory, a device (that
-// may never end) or a FIFO that nobody writes (that would wait for ever) is no document. The
-// stream is kept for the loading.
+// A regular file, or a pipe with a writer (miravel <(command)). The stream is kept for the
+// loading.
 bool opens_for_reading(const char* path) {
-    zeph::InputFile file = zeph::open_input_file(path);
-    if (!file.stream) return false;
-    hand_over_document(path, file.stream);
+    std::FILE* stream = open_document_stream(path);
+    if (!stream) return false;
+    hand_over_document(path, stream);
     return true;
 }
 

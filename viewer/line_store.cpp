@@ -1,12 +1,13 @@
 #include "viewer/line_store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "platform/core/input_file.h"
+#include "platform/core/regular_file.h"
 #include "viewer/utf8_text.h"
 
 namespace {
@@ -108,6 +109,14 @@ void load_lines(std::FILE* f) {
                                    : static_cast<std::uint8_t>(viewer_state.line_count);
 }
 
+std::FILE* open_document_stream(const char* document_path) {
+    int fd = zeph::open_readable_file(document_path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
+}
+
 void hand_over_document(const char* document_path, std::FILE* stream) {
     if (handed_over) std::fclose(handed_over);
     handed_over = stream;
@@ -120,7 +129,7 @@ void load_document(const char* document_path) {
     std::FILE* f = nullptr;
     if (handed_over && std::strcmp(handed_over_path, document_path) == 0) std::swap(f, handed_over);
     hand_over_document("", nullptr);  // a stream of another path is not this document
-    if (!f) f = zeph::open_input_file(document_path).stream;
+    if (!f) f = open_document_stream(document_path);
     if (!f) return;
     std::setvbuf(f, read_buffer, _IOFBF, READ_BUFFER_SIZE);
     load_lines(f);

@@ -10,6 +10,11 @@
 // more is stored in CP437 (utf8_text.h).
 void load_document(const char* document_path);
 
+// Opens the document for reading: a regular file, or a pipe or FIFO with a writer. A directory,
+// a device (that may never end), a socket or a FIFO nobody writes (that would wait for ever)
+// gives null.
+std::FILE* open_document_stream(const char* document_path);
+
 // The path's stream as the command line opened it, read by the next load_document of the same
 // path instead of opening it again (a pipe's data would be gone).
 void hand_over_document(const char* document_path, std::FILE* stream);

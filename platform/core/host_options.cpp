@@ -19,7 +19,7 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_SCREEN, "  ZEPH_KEYS      headless: the keys to type, a key script: PgDn \"text\" Esc"},
     {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
     {HOST_INTRO, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
-    {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a host directory, several with : (a disk changer)"},
+    {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},
     {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},

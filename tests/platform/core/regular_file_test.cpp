@@ -1,4 +1,4 @@
-#include "platform/core/input_file.h"
+#include "platform/core/regular_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +18,13 @@
 namespace zeph {
 namespace {
 
-// A scratch directory; each test ends within a few seconds or is killed, never hangs.
-class InputFileTest : public ::testing::Test {
+// A scratch directory; each test ends within seconds or is killed, it never hangs.
+class OpenFile : public ::testing::Test {
   protected:
     void SetUp() override {
         alarm(20);
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "input-file-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "open-file-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
@@ -36,26 +38,27 @@ class InputFileTest : public ::testing::Test {
         EXPECT_EQ(mkfifo(f.c_str(), 0600), 0);
         return f;
     }
-    static std::string read_all(std::FILE* f) {
+    // Reads fd to its end (blocking reads) and closes it.
+    static std::string read_all(int fd) {
         std::string text;
-        int c;
-        while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
+        char buf[256];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
+        EXPECT_EQ(n, 0) << "errno " << errno;
+        close(fd);
         return text;
     }
 
     std::string dir_;
 };
 
-TEST_F(InputFileTest, ARegularFileIsOpened) {
+TEST_F(OpenFile, ARegularFileIsOpenedByBoth) {
     std::ofstream(path("doc.txt")) << "text";
-    InputFile f = open_input_file(path("doc.txt").c_str());
-    ASSERT_EQ(f.kind, InputKind::regular);
-    ASSERT_NE(f.stream, nullptr);
-    EXPECT_EQ(read_all(f.stream), "text");
-    std::fclose(f.stream);
+    EXPECT_EQ(read_all(open_regular_file(path("doc.txt"))), "text");
+    EXPECT_EQ(read_all(open_readable_file(path("doc.txt"))), "text");
 }
 
-TEST_F(InputFileTest, WhatCannotBeReadIsRefusedWithoutOpening) {
+TEST_F(OpenFile, WhatWouldNeverEndOrWaitForEverIsRefusedAtOnce) {
     std::string socket_path = path("sock");
     int s = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -64,55 +67,54 @@ TEST_F(InputFileTest, WhatCannotBeReadIsRefusedWithoutOpening) {
     ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const struct {
         std::string path;
-        InputKind kind;
-        const char* refusal;
+        int error;
+        const char* kind;
     } cases[] = {
-        {path("none"), InputKind::missing, "No such file or directory"},
-        {dir_, InputKind::directory, "is a directory"},
-        {"/dev/zero", InputKind::device, "is a device, not a file"},
-        {"/dev/null", InputKind::device, "is a device, not a file"},
-        {socket_path, InputKind::socket, "is a socket, not a file"},
-        {fifo(), InputKind::idle_fifo, "is a FIFO with no writer"},
+        {path("none"), ENOENT, ""},
+        {dir_, EINVAL, "a directory"},
+        {"/dev/zero", EINVAL, "a device"},
+        {"/dev/null", EINVAL, "a device"},
+        {socket_path, ENXIO, ""},  // a socket cannot be opened at all
+        {fifo(), EINVAL, "a FIFO without a writer"},
     };
     for (const auto& c : cases) {
-        InputFile f = open_input_file(c.path.c_str());
-        EXPECT_EQ(f.kind, c.kind) << c.path;
-        EXPECT_EQ(f.stream, nullptr) << c.path;
-        EXPECT_STREQ(input_refusal(f), c.refusal) << c.path;
+        std::string kind;
+        errno = 0;
+        EXPECT_EQ(open_readable_file(c.path, &kind), -1) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+        EXPECT_EQ(kind, c.kind) << c.path;
     }
     close(s);
 }
 
 // The writer is there before the reader, as in "producer > fifo & miravel fifo"; the reader
-// then waits for its data as usual.
-TEST_F(InputFileTest, AFifoWithAWriterIsReadToItsEnd) {
+// then waits for its data as usual. A regular file is all that open_regular_file takes.
+TEST_F(OpenFile, AFifoWithAWriterIsReadToItsEnd) {
     std::string f = fifo();
     int writer = open(f.c_str(), O_RDWR);  // a writer that does not wait for a reader
     ASSERT_GE(writer, 0);
-    InputFile in = open_input_file(f.c_str());
-    ASSERT_EQ(in.kind, InputKind::pipe);
-    ASSERT_NE(in.stream, nullptr);
+    std::string kind;
+    EXPECT_EQ(open_regular_file(f, &kind), -1);
+    EXPECT_EQ(kind, "a FIFO");
+    int in = open_readable_file(f);
+    ASSERT_GE(in, 0);
     std::thread later([writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_EQ(write(writer, "late\n", 5), 5);
+        EXPECT_EQ(write(writer, "late\n", 5), 5);
         close(writer);
     });
-    EXPECT_EQ(read_all(in.stream), "late\n");
+    EXPECT_EQ(read_all(in), "late\n");
     later.join();
-    std::fclose(in.stream);
 }
 
 // As "miravel <(printf ...)" when printf has already finished: the data waits in the pipe.
-TEST_F(InputFileTest, APipeWhoseWriterLeftDataIsRead) {
+TEST_F(OpenFile, APipeWhoseWriterLeftDataIsRead) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     ASSERT_EQ(write(p[1], "left", 4), 4);
     close(p[1]);
     std::string name = "/proc/self/fd/" + std::to_string(p[0]);
-    InputFile in = open_input_file(name.c_str());
-    ASSERT_EQ(in.kind, InputKind::pipe);
-    EXPECT_EQ(read_all(in.stream), "left");
-    std::fclose(in.stream);
+    EXPECT_EQ(read_all(open_readable_file(name)), "left");
     close(p[0]);
 }
 
