@@ -13,6 +13,7 @@
 #include "platform/fm/fm_card.h"
 #include "tests/intro/intro_run.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph::testing {
 namespace {
@@ -54,7 +55,8 @@ Played play(IntroRun& run, FmCard* fm) {
 }
 
 TEST(IntroMusic, TheSongPlaysAtTheFrameRateAndStopsSilent) {
-    const std::string path = test::temp_path("zeph_intro_music.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("intro_music.wav");
     Settings s;
     s.audio = Settings::Audio::wav;
     s.wav_path = path;
@@ -64,7 +66,6 @@ TEST(IntroMusic, TheSongPlaysAtTheFrameRateAndStopsSilent) {
     fm->set_logging(true);
     const Played p = play(run, fm);
     const test::Wav w = test::read_wav(path);
-    std::filesystem::remove(path);
 
     // The ticks come one a frame, right after its retrace, and the frames at 70 a second of
     // the program's clock: each frame's first write is within a few milliseconds of it.

@@ -19,7 +19,7 @@ class Containers : public ::testing::Test {
         write_file(dir.path(name), content);
         return dir.path(name);
     }
-    ScratchDir dir;
+    TempDir dir;
     TestHost host;
 };
 

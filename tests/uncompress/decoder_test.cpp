@@ -55,7 +55,7 @@ class Decoder : public ::testing::Test {
         return out;
     }
 
-    ScratchDir dir;
+    TempDir dir;
     TestHost host;
     bool damaged = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/conio.h"
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
-#include "tests/viewer/document_files.h"
 
 namespace {
 

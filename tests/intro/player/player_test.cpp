@@ -11,6 +11,7 @@
 #include "platform/core/active.h"
 #include "platform/fm/fm_card.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -271,11 +272,11 @@ test::Wav play_intro(const std::string& path, int frames, int silent_frames) {
 }
 
 TEST(Player, TheSongRendersDeterministicallyAndStopsSilent) {
-    const std::string path = test::temp_path("zeph_player_test.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("player.wav");
     constexpr int frames = 3 * 70, silent_frames = 3 * 70;
     const test::Wav first = play_intro(path, frames, silent_frames);
     const test::Wav second = play_intro(path, frames, silent_frames);
-    std::filesystem::remove(path);
     ASSERT_EQ(first.samples.size(), std::size_t(first.rate * 6));
     EXPECT_EQ(first.samples, second.samples);
     const std::size_t stop = first.rate * 3;

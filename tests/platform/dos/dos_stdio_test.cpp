@@ -4,7 +4,7 @@
 
 #include "platform/core/active.h"
 #include "platform/dos/drives.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -12,14 +12,14 @@ namespace {
 class DosStdio : public ::testing::Test {
   protected:
     DosStdio() { map[2] = {t.root().string()}; }
-    TempTree t;
+    testing::TempDir t;
     Drives::Map map;
 };
 
 TEST_F(DosStdio, CopyAsTheInstallerDoes) {
     std::string big(150000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-    t.file("source.bin", big);
+    t.write("source.bin", big);
     Drives d(map, t.root());
     Active<Drives> on(d);
     dos::File* in = dos::fopen("SOURCE.BIN", "rb");
@@ -45,7 +45,7 @@ TEST_F(DosStdio, CopyAsTheInstallerDoes) {
 }
 
 TEST_F(DosStdio, BytesSeeksAndPositionsAgree) {
-    t.file("data", "0123456789");
+    t.write("data", "0123456789");
     Drives d(map, t.root());
     Active<Drives> on(d);
     dos::File* f = dos::fopen("DATA", "r+b");
