@@ -15,6 +15,7 @@
 namespace {
 
 using namespace zeph;
+using namespace intro;
 
 Settings wav_settings() {
     Settings s;

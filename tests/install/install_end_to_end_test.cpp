@@ -268,9 +268,9 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
     for (int k = 2; k <= 7; ++k) keys += " @" + std::to_string(1000 * (k - 1)) + " CtrlF4 Enter";
     in.run(changer(), keys, 0, {"ZEPH_AUDIO=wav:" + wav});
     expect_complete(in);
-    const zeph::test::Wav w = zeph::test::read_wav(wav);
+    const zeph::testing::Wav w = zeph::testing::read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
-    const auto beeps = zeph::test::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    const auto beeps = zeph::testing::square_tones(w, 4096);  // the speaker at a quarter of full scale
     ASSERT_EQ(beeps.size(), 7u);
     for (std::size_t k = 0; k < beeps.size(); ++k) {
         EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;

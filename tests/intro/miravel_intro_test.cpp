@@ -76,8 +76,8 @@ TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
 
 namespace sound {
 
-using zeph::test::read_wav;
-using zeph::test::Wav;
+using zeph::testing::read_wav;
+using zeph::testing::Wav;
 
 TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
     TempDir dir;
@@ -90,13 +90,13 @@ TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
     const Wav w = read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
     ASSERT_EQ(w.samples.size(), 14u * 44100);
-    EXPECT_GT(zeph::test::peak_window_dbfs(w, w.rate / 2, 10 * w.rate), -30.0);
-    EXPECT_LT(zeph::test::peak_window_ac_dbfs(w, 11 * w.rate, w.samples.size()), -80.0);
+    EXPECT_GT(zeph::testing::peak_window_dbfs(w, w.rate / 2, 10 * w.rate), -30.0);
+    EXPECT_LT(zeph::testing::peak_window_ac_dbfs(w, 11 * w.rate, w.samples.size()), -80.0);
 }
 
 // The tones in a WAV that a run writes.
-std::vector<zeph::test::SquareTone> tones_of(const std::string& wav) {
-    return zeph::test::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
+std::vector<zeph::testing::SquareTone> tones_of(const std::string& wav) {
+    return zeph::testing::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
 }
 
 TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {
@@ -129,9 +129,9 @@ TEST(MiravelSound, TheFramesAreTheSameWithoutTheFmCard) {
                         {doc});
             EXPECT_EQ(r.status, 0);
         }
-        const auto with = zeph::test::read_bytes(pictures[0] + "/0001.png");
+        const auto with = zeph::testing::read_bytes(pictures[0] + "/0001.png");
         EXPECT_FALSE(with.empty()) << ms;
-        EXPECT_EQ(with, zeph::test::read_bytes(pictures[1] + "/0001.png")) << ms;
+        EXPECT_EQ(with, zeph::testing::read_bytes(pictures[1] + "/0001.png")) << ms;
     }
 }
 

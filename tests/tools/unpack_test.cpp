@@ -9,7 +9,7 @@
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 // The built unpack with these arguments.
@@ -118,4 +118,4 @@ TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

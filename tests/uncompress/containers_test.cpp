@@ -8,7 +8,7 @@
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 using lzenc::Form;
@@ -323,4 +323,4 @@ TEST_F(Containers, FailedWritesLoseNothing) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

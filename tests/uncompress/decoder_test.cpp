@@ -10,7 +10,7 @@
 #include "tools/lzenc/lzenc.h"
 #include "uncompress/spinner.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 using lzenc::Token;
@@ -221,4 +221,4 @@ TEST_F(Decoder, LongStreamsThroughTheChunkedDriverAreExact) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <random>
 
-namespace zeph::test {
+namespace zeph::testing {
 
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,4 +79,4 @@ TestHost::TestHost(bool waits_for_keys)
     };
 }
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

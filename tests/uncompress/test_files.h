@@ -12,7 +12,7 @@
 #include "uncompress/host_files.h"
 #include "uncompress/uncompress.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -62,4 +62,4 @@ class TestHost {
     Active<UncompressHost> active_;
 };
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -12,6 +12,7 @@
 #include "tests/viewer/document_files.h"
 #include "viewer/startup.h"
 
+namespace viewer {
 namespace {
 
 using zeph::testing::HeadlessRun;
@@ -231,3 +232,4 @@ TEST(Startup, EscLeavesTheCreditsAndEndsWith0) {
 }
 
 }  // namespace
+}  // namespace viewer

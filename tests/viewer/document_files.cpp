@@ -6,6 +6,8 @@
 
 namespace zeph::testing {
 
+using namespace ::viewer;
+
 std::string numbered_lines(int count) {
     std::string text;
     for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + "\r\n";

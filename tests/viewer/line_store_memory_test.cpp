@@ -32,6 +32,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
+namespace viewer {
 namespace {
 
 TEST(LineStoreMemory, LoadingStopsAtTheFirstBlockRefused) {
@@ -47,3 +48,4 @@ TEST(LineStoreMemory, LoadingStopsAtTheFirstBlockRefused) {
 }
 
 }  // namespace
+}  // namespace viewer

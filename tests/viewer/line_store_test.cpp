@@ -11,6 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
 using zeph::testing::numbered_lines;
@@ -137,3 +138,4 @@ TEST_F(LineStore, AReadErrorKeepsTheLinesReadBeforeIt) {
 }
 
 }  // namespace
+}  // namespace viewer

@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
 using zeph::testing::RunResult;
@@ -136,3 +137,4 @@ TEST(Manual, OpensInTheViewerToItsLastPage) {
 }
 
 }  // namespace
+}  // namespace viewer

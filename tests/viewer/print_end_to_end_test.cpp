@@ -6,6 +6,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+namespace viewer {
 namespace {
 
 class PrintEndToEnd : public ::testing::Test {
@@ -44,3 +45,4 @@ TEST_F(PrintEndToEnd, NothingIsPrintedOrCreatedWithoutF1) {
 }
 
 }  // namespace
+}  // namespace viewer

@@ -8,6 +8,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -140,3 +141,4 @@ TEST_F(Drawing, LeavesWindowCursorAndAttributeAlone) {
 }
 
 }  // namespace
+}  // namespace viewer

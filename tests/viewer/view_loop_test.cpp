@@ -13,6 +13,7 @@
 #include "viewer/printing.h"
 #include "viewer/status_line.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -223,3 +224,4 @@ TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
 }
 
 }  // namespace
+}  // namespace viewer

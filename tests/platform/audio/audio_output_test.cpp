@@ -25,7 +25,7 @@ struct Tone {
 };
 
 // The tone's extent and, from its zero crossings, its frequency.
-Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
+Tone measure(const testing::Wav& w, std::size_t from, std::size_t to) {
     Tone t;
     std::vector<std::size_t> crossings;
     bool sounding = false;
@@ -63,7 +63,7 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
     }
-    const test::Wav w = test::read_wav(path);
+    const testing::Wav w = testing::read_wav(path);
     ASSERT_EQ(w.rate, AudioOutput::sample_rate);
     ASSERT_EQ(w.channels, 1);
     ASSERT_EQ(w.bits, 16);
@@ -137,8 +137,8 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    const auto bytes = test::read_bytes(path);
-    test::Wav w;
+    const auto bytes = testing::read_bytes(path);
+    testing::Wav w;
     w.rate = AudioOutput::sample_rate;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zeph::test {
+namespace zeph::testing {
 
 struct Wav {
     int rate = 0;
@@ -102,4 +102,4 @@ inline std::vector<SquareTone> square_tones(const Wav& w, int threshold) {
     return tones;
 }
 
-}  // namespace zeph::test
+}  // namespace zeph::testing
