@@ -270,7 +270,8 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
     expect_complete(in);
     const zeph::testing::Wav w = zeph::testing::read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
-    const auto beeps = zeph::testing::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    // The speaker at a quarter of full scale.
+    const auto beeps = zeph::testing::square_tones(w, 4096);
     ASSERT_EQ(beeps.size(), 7u);
     for (std::size_t k = 0; k < beeps.size(); ++k) {
         EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;
