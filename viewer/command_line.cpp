@@ -10,6 +10,8 @@
 #include "viewer/help_screen.h"
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr int MAX_PARAMS = 3;
@@ -92,3 +94,5 @@ void parse_command_line(const std::vector<std::string>& params) {
     viewer_state.text_fg = static_cast<std::uint8_t>(colour_param(params, 1, 15, 7));
     viewer_state.text_bg = static_cast<std::uint8_t>(colour_param(params, 2, 7, 0));
 }
+
+}  // namespace viewer

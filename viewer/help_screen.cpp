@@ -3,6 +3,8 @@
 #include "console/conio.h"
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 namespace {
 
 const char* const colour_lines[] = {
@@ -54,3 +56,5 @@ void show_help() {
     line("");
     for (const char* text : example_lines) line(text);
 }
+
+}  // namespace viewer

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace viewer {
+
 namespace {
 
 constexpr int CTRL_Z = 26;
@@ -75,3 +77,5 @@ void release_lines(line_block* lines[], std::uint16_t line_count) {
         lines[n] = nullptr;
     }
 }
+
+}  // namespace viewer

@@ -4,6 +4,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // Reads the document into viewer_state: lines, line_count and page_height. A block that cannot
 // be reserved, or a read that fails, ends the loading with the lines read until then.
 void load_document(const char* document_path);
@@ -21,3 +23,5 @@ inline std::uint8_t line_length(std::uint16_t n) {
 inline const unsigned char* line_text(std::uint16_t n) {
     return &(*viewer_state.lines[n])[1];
 }
+
+}  // namespace viewer

@@ -6,7 +6,7 @@ int main(int argc, char** argv) {
     options.intro_devices = true;
     return zeph::run_program(argc, argv, options,
                              [](zeph::Machine&, const zeph::ProgramArgs& args) {
-                                 miravel_entry(args);
+                                 viewer::miravel_entry(args);
                                  return 0;
                              });
 }

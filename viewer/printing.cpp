@@ -8,6 +8,8 @@
 #include "viewer/keys.h"
 #include "viewer/screen_image.h"
 
+namespace viewer {
+
 device_stream* printer_stream = nullptr;
 
 namespace {
@@ -84,3 +86,5 @@ void print_document(line_block* const lines[], std::uint16_t line_count) {
     }
     if (!send("\f\r\n", 3) || flush_device(printer_stream) != 0) show_printer_failure();
 }
+
+}  // namespace viewer

@@ -3,6 +3,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // Percentage read, bottom line and line count on row 24, then the progress bar.
 void draw_status_line(viewer_state_t& state);
 
@@ -11,3 +13,5 @@ void draw_progress_bar(bool moving_forward, bool moved_line, bool moved_page, in
 
 // bottom_line as a whole percentage of line_count, halves upwards; 0 for an empty document.
 int percent_read(std::uint16_t bottom_line, std::uint16_t line_count);
+
+}  // namespace viewer

@@ -1,6 +1,5 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +9,8 @@
 
 #include "tests/install/snapshots.h"
 #include "tests/platform/audio/wav_file.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace install {
 namespace {
@@ -21,7 +21,7 @@ using testing::Snapshot;
 constexpr std::uintmax_t SWAPSIZE = 2621440;
 
 fs::path bin_dir() {
-    return std::getenv("ZEPH_BIN");
+    return zeph::testing::bin_dir();
 }
 fs::path sample() {
     return bin_dir().parent_path() / "sample";
@@ -50,14 +50,8 @@ std::string disk_changes(int first, int last) {
     return keys;
 }
 
-std::string shell_quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 struct Install {
-    zeph::TempTree tree;
+    zeph::testing::TempDir tree;
     fs::path target() const { return tree / "c/ZEPH"; }
     int status = -1;
     std::vector<Snapshot> shots;
@@ -68,26 +62,17 @@ struct Install {
     // Runs the program with drive A (one directory or a changer) and the key script, under
     // an optional file-size limit in 512-byte blocks.
     void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
-             const std::string& more_env = "", fs::path program = bin_dir() / "install") {
-        std::string cmd =
-            "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
-        // Only the sanitizers' settings come from outside: no other ZEPH_* setting leaks in.
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* v = std::getenv(name))
-                cmd += std::string(" ") + name + "=" + shell_quoted(v);
-        if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
-        cmd += more_env;
-        cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
-               " ZEPH_KEYS=" + shell_quoted(keys) +
-               " ZEPH_SCREEN=" + shell_quoted((tree / "screens").string());
-        std::string inner = limit_blocks ? "ulimit -f " + std::to_string(limit_blocks) + "; " : "";
-        inner += "exec " + shell_quoted(program.string());
-        cmd += " /bin/sh -c " + shell_quoted(inner) + " >" + shell_quoted((tree / "out").string()) +
-               " 2>&1";
-        int raw = std::system(cmd.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+             std::vector<std::string> env = {}, fs::path program = bin_dir() / "install") {
+        if (!drive_a.empty()) env.push_back("ZEPH_DRIVE_A=" + drive_a);
+        env.insert(env.end(), {"ZEPH_DISPLAY=headless", "ZEPH_DRIVE_C=" + (tree / "c").string(),
+                               "ZEPH_KEYS=" + keys, "ZEPH_SCREEN=" + (tree / "screens").string()});
+        zeph::testing::ProgramRun run{program.string(), {}, env, tree.path()};
+        run.file_limit = limit_blocks * 512;
+        run.errors_in_output = true;
+        zeph::testing::RunResult r = zeph::testing::run_program(run);
+        status = r.status;
         shots = testing::read_snapshots((tree / "screens").string());
-        out = tree.read("out");
+        out = r.out;
     }
 
     // True when every file of SHA256SUMS is in the target with its sum, except `but`.
@@ -98,9 +83,11 @@ struct Install {
         while (std::getline(in, line))
             if (but.empty() || line.substr(66) != but) want << line << "\n";
         want.close();
-        std::string cmd = "cd " + shell_quoted(target().string()) + " && sha256sum -c --quiet " +
-                          shell_quoted((tree / "want").string()) + " >/dev/null 2>&1";
-        return std::system(cmd.c_str()) == 0;
+        return zeph::testing::run_program({"/usr/bin/sha256sum",
+                                           {"-c", "--quiet", (tree / "want").string()},
+                                           {},
+                                           target().string()})
+                   .status == 0;
     }
 
     int files() const {
@@ -154,7 +141,7 @@ TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
     Install in;
     fs::path floppy = in.tree.dir("floppy");
     fs::copy_file(bin_dir() / "install", floppy / "INSTALL");
-    in.run((sample() / "all").string(), "Esc", 0, " ZEPH_DRIVE_B=" + shell_quoted(floppy.string()),
+    in.run((sample() / "all").string(), "Esc", 0, {"ZEPH_DRIVE_B=" + floppy.string()},
            floppy / "INSTALL");
     expect_not_complete(in);
     ASSERT_EQ(in.shots.size(), 2u);
@@ -181,7 +168,7 @@ TEST(InstallEndToEnd, FromTheSevenDiskChanger) {
 TEST(InstallEndToEnd, ASwapFileOfAnyOtherSizeIsReplaced) {
     for (std::size_t old_size : {3000000u, 1000u}) {
         Install in;
-        in.tree.file("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
+        in.tree.write("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
         in.run((sample() / "all").string(), "Enter Enter Enter");
         expect_complete(in);
         EXPECT_TRUE(in.swap_is_whole()) << old_size;
@@ -279,11 +266,12 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
     // A disk a second, so that the beeps stand apart.
     std::string keys = "Enter Enter Enter";
     for (int k = 2; k <= 7; ++k) keys += " @" + std::to_string(1000 * (k - 1)) + " CtrlF4 Enter";
-    in.run(changer(), keys, 0, " ZEPH_AUDIO=wav:" + shell_quoted(wav));
+    in.run(changer(), keys, 0, {"ZEPH_AUDIO=wav:" + wav});
     expect_complete(in);
-    const zeph::test::Wav w = zeph::test::read_wav(wav);
+    const zeph::testing::Wav w = zeph::testing::read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
-    const auto beeps = zeph::test::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    // The speaker at a quarter of full scale.
+    const auto beeps = zeph::testing::square_tones(w, 4096);
     ASSERT_EQ(beeps.size(), 7u);
     for (std::size_t k = 0; k < beeps.size(); ++k) {
         EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;

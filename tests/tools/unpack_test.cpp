@@ -5,29 +5,16 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/support/run_program.h"
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
-std::string bin(const std::string& tool) {
-    const char* dir = std::getenv("ZEPH_BIN");
-    return std::string(dir ? dir : "build/bin") + "/" + tool;
-}
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-// Runs a shell command with its output and errors captured.
-Outcome run(const ScratchDir& dir, const std::string& command) {
-    std::string cmd = command + " >" + dir.path("stdout") + " 2>" + dir.path("stderr");
-    int raw = std::system(cmd.c_str());
-    Bytes out = read_file(dir.path("stdout")), err = read_file(dir.path("stderr"));
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+// The built unpack with these arguments.
+zeph::testing::RunResult unpack(const std::vector<std::string>& args) {
+    return zeph::testing::run_program({"unpack", args});
 }
 
 Bytes runs_data(std::size_t size) {
@@ -47,7 +34,7 @@ class Lhasa : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(Lhasa, DecodesTheSameCodeBitsToTheSameBytesAsUnpack) {
     if (std::system("command -v lha >/dev/null 2>&1") != 0) GTEST_SKIP() << "lha not installed";
-    ScratchDir dir;
+    TempDir dir;
     const Bytes& data = GetParam().data;
     Bytes archive = lzenc::make_lh1_archive("DATA", data);
     Bytes packed = lzenc::make_container(lzenc::Form::MIKP, data);
@@ -59,7 +46,7 @@ TEST_P(Lhasa, DecodesTheSameCodeBitsToTheSameBytesAsUnpack) {
     std::string lha = "lha -pq " + dir.path("a.lzh") + " >" + dir.path("lha.out");
     ASSERT_EQ(std::system(lha.c_str()), 0);
     EXPECT_EQ(read_file(dir.path("lha.out")), data);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("F.DAT"));
+    auto r = unpack({dir.path("F.DAT")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.path("F.DAT")), data);
 }
@@ -75,22 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
-    ScratchDir dir;
-    Outcome none = run(dir, bin("unpack"));
+    auto none = unpack({});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("usage: unpack FILE..."), std::string::npos);
-    Outcome help = run(dir, bin("unpack") + " --help");
+    auto help = unpack({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
 }
 
 TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes data = make_data(Kind::text, 5000);
     write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
     write_file(dir.path("B.TXT"), data);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("A.DAT") + " " + dir.path("B.TXT") + " " +
-                             dir.path("NONE"));
+    auto r = unpack({dir.path("A.DAT"), dir.path("B.TXT"), dir.path("NONE")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(read_file(dir.path("A.DAT")), data);
     EXPECT_EQ(read_file(dir.path("B.TXT")), data);
@@ -102,40 +87,35 @@ TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
 }
 
 TEST(Unpack, HeaderAndPictureContainers) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes data = make_data(Kind::binary, 70000);
     write_file(dir.path("A.ACT"),
                lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
     write_file(dir.path("P.PIC"), lzenc::make_container(lzenc::Form::LZPX, data));
-    EXPECT_EQ(
-        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.OUT")).status,
-        0);
+    EXPECT_EQ(unpack({"--act", dir.path("A.ACT"), dir.path("A.OUT")}).status, 0);
     EXPECT_EQ(read_file(dir.path("A.OUT")),
               lzenc::make_container(lzenc::Form::UNCS, data, {9, 8, 7, 6, 5, 4}));
-    EXPECT_EQ(
-        run(dir, bin("unpack") + " --pic " + dir.path("P.PIC") + " " + dir.path("P.OUT")).status,
-        0);
+    EXPECT_EQ(unpack({"--pic", dir.path("P.PIC"), dir.path("P.OUT")}).status, 0);
     EXPECT_EQ(read_file(dir.path("P.OUT")), lzenc::make_container(lzenc::Form::UNCP, data));
-    Outcome again = run(dir, bin("unpack") + " --pic " + dir.path("P.OUT") + " " + dir.path("X"));
+    auto again = unpack({"--pic", dir.path("P.OUT"), dir.path("X")});
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("already unpacked"), std::string::npos);
-    Outcome same =
-        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.ACT"));
+    auto same = unpack({"--act", dir.path("A.ACT"), dir.path("A.ACT")});
     EXPECT_EQ(same.status, 2);
     EXPECT_EQ(read_file(dir.path("A.ACT")),
               lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
 }
 
 TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes packed = lzenc::make_container(lzenc::Form::MIKP, make_data(Kind::text, 90000));
     packed.resize(packed.size() / 2);
     write_file(dir.path("D.DAT"), packed);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("D.DAT"));
+    auto r = unpack({dir.path("D.DAT")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "unpack: Damaged data in " + dir.path("D.DAT") + ".\n");
     EXPECT_EQ(read_file(dir.path("D.DAT")), packed);
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -1,44 +1,29 @@
 // The built miravel run headless, as a script or a user's shell would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
+using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-std::string sh_quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-Result miravel(const std::string& params, const std::string& keys, const std::string& screen = "") {
-    const char* bin = std::getenv("ZEPH_BIN");
-    if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
+RunResult miravel(const std::vector<std::string>& args, const std::string& keys,
+                  const std::string& screen = "") {
     // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
-    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_VIDEO=ega ZEPH_KEYS=" + sh_quoted(keys) + " ";
-    if (!screen.empty()) cmd += "ZEPH_SCREEN=" + sh_quoted(screen) + " ";
+    zeph::testing::ProgramRun run{
+        "miravel", args, {"ZEPH_DISPLAY=headless", "ZEPH_VIDEO=ega", "ZEPH_KEYS=" + keys}};
+    if (!screen.empty()) run.env.push_back("ZEPH_SCREEN=" + screen);
     // Standard output is a pipe, as in "miravel | cat".
-    cmd += sh_quoted(std::string(bin ? bin : ".") + "/miravel") + " " + params + " 2>/dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, ""};
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    RunResult r = zeph::testing::run_program(run);
     const std::string intro_line = "This intro requires a VGA card\n";
     EXPECT_EQ(r.out.rfind(intro_line, 0), 0u) << r.out;
     if (r.out.starts_with(intro_line)) r.out.erase(0, intro_line.size());
@@ -66,7 +51,7 @@ std::string trimmed(std::string s) {
 }
 
 TEST(Miravel, HelpGoesToStandardOutput) {
-    Result r = miravel("", "Enter");
+    RunResult r = miravel({}, "Enter");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("\nMIRAVEL.EXE Documentation Viewer v2.00b by Umberquill  08/24/93\n", 0),
               0u);
@@ -77,7 +62,7 @@ TEST(Miravel, HelpGoesToStandardOutput) {
 }
 
 TEST(Miravel, ABadPathIsOneMessage) {
-    Result r = miravel("/no/such/place.lef 14 1", "");
+    RunResult r = miravel({"/no/such/place.lef", "14", "1"}, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
 }
@@ -86,7 +71,7 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     TempDir dir;
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
     std::string screen = dir.path() + "/screen.txt";
-    Result r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
+    RunResult r = miravel({doc}, "PgDn PgDn Esc", screen);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
@@ -143,7 +128,7 @@ TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
 TEST(Manual, OpensInTheViewerToItsLastPage) {
     TempDir dir;
     std::string screen = dir.path() + "/screen.txt";
-    Result r = miravel(sh_quoted(manual_path()), "End Esc", screen);
+    RunResult r = miravel({manual_path()}, "End Esc", screen);
     EXPECT_EQ(r.status, 0);
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 3u);
@@ -152,3 +137,4 @@ TEST(Manual, OpensInTheViewerToItsLastPage) {
 }
 
 }  // namespace
+}  // namespace viewer

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/case_name.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
@@ -102,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchPage,
                          ::testing::Values(PageCase{100, 25, 21, 40}, PageCase{100, 40, 21, 40},
                                            PageCase{100, 41, 41, 60}, PageCase{100, 79, 61, 80},
                                            PageCase{100, 80, 81, 100}, PageCase{100, 85, 81, 100},
-                                           PageCase{12, 1, 1, 12}, PageCase{12, 7, 1, 12}));
+                                           PageCase{12, 1, 1, 12}, PageCase{12, 7, 1, 12}),
+                         zeph::testing::named_by([](const PageCase& c) {
+                             return "line " + std::to_string(c.line) + " of " +
+                                    std::to_string(c.count);
+                         }));
 
 TEST_F(Search, EscAtTheSecondOccurrenceLeavesItsPage) {
     load_numbered(100, {5, 45, 90});
@@ -204,7 +209,10 @@ TEST_P(SearchHighlight, IsYellowOnTheTextBackgroundOrLightRedOnYellowText) {
 
 INSTANTIATE_TEST_SUITE_P(Search, SearchHighlight,
                          ::testing::Values(HighlightCase{7, 0, 0x0E}, HighlightCase{7, 1, 0x1E},
-                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}));
+                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}),
+                         zeph::testing::named_by([](const HighlightCase& c) {
+                             return "text " + std::to_string(c.fg) + " on " + std::to_string(c.bg);
+                         }));
 
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper_case("abz AZ 09 \x81\xe1{"), "ABZ AZ 09 \x81\xe1{");
