@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/install/snapshots.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/platform/dos/fat_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,11 +29,12 @@ fs::path sample() {
     return bin_dir().parent_path() / "sample";
 }
 
-std::string changer() {
+// The seven disks as directories, or as images (disk1.img ...).
+std::string changer(const std::string& suffix = "") {
     std::string s;
     for (int k = 1; k <= 7; ++k) {
         if (k > 1) s += ':';
-        s += (sample() / ("disk" + std::to_string(k))).string();
+        s += (sample() / ("disk" + std::to_string(k) + suffix)).string();
     }
     return s;
 }
@@ -135,6 +138,89 @@ TEST(InstallEndToEnd, FromOneDirectoryWithEveryDisk) {
     EXPECT_TRUE(in.sums_match());
     EXPECT_TRUE(in.swap_is_whole());
     EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
+}
+
+TEST(InstallEndToEnd, FromDiskImagesWhichStayAsTheyWere) {
+    std::vector<std::string> images;
+    for (int k = 1; k <= 7; ++k) images.push_back("disk" + std::to_string(k) + ".img");
+    images.push_back("all.img");
+    std::vector<std::string> before;
+    for (const auto& name : images) before.push_back(read_host(sample() / name));
+
+    Install seven;
+    seven.run(changer(".img"), "Enter Enter Enter" + disk_changes(2, 7));
+    expect_complete(seven);
+    ASSERT_EQ(seven.shots.size(), 10u);  // seven disk prompts
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(seven.shots[1 + k].text(11), std::string(22, ' ') + "Insert Zeph disk number  " +
+                                                   std::to_string(k) + "  in drive A:");
+    EXPECT_TRUE(seven.sums_match());
+    EXPECT_TRUE(seven.swap_is_whole());
+
+    Install all;
+    all.run((sample() / "all.img").string(), "Enter Enter Enter");
+    expect_complete(all);
+    EXPECT_EQ(all.files(), 268 + 1);
+    EXPECT_TRUE(all.sums_match());
+
+    for (std::size_t i = 0; i < images.size(); ++i)
+        EXPECT_TRUE(read_host(sample() / images[i]) == before[i]) << images[i];
+}
+
+// Each kind of damage, on a copy of all.img: the box, Enter retrying, Esc ending with status 4,
+// and no file in the target with content other than the disk's.
+TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
+    using zeph::fat_test::Layout;
+    struct Case {
+        const char* what;
+        std::function<void(Layout&, std::string&)> edit;
+    } cases[] = {
+        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); }},
+        {"cluster outside",
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); }},
+        {"loop",
+         [](Layout& l, std::string&) {
+             unsigned first = l.first_cluster("BRIDGE  PIC");
+             l.set_next(l.next(first), first);
+         }},
+        {"ends early",
+         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); }},
+        {"longer than its chain",
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); }},
+        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }},
+    };
+    for (const auto& c : cases) {
+        Install in;
+        std::string bytes = read_host(sample() / "all.img");
+        Layout layout(bytes);
+        c.edit(layout, bytes);
+        zeph::fat_test::write_bytes(in.tree / "all.img", bytes);
+        in.run((in.tree / "all.img").string(), "Enter Enter Enter Enter Esc");
+        EXPECT_EQ(in.status, 4) << c.what << "\n" << in.out;
+        int boxes = 0;
+        for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
+        EXPECT_EQ(boxes, 2) << c.what;  // the error, and again after Enter retried
+        if (fs::exists(in.target())) {
+            for (auto& e : fs::directory_iterator(in.target()))
+                EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << c.what << e.path();
+        }
+        EXPECT_TRUE(zeph::fat_test::read_bytes(in.tree / "all.img") == bytes) << c.what;
+    }
+}
+
+TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
+    Install in;
+    // Large enough for the product, so that the space check lets it through to the write.
+    fs::path img = in.tree / "hd.img";
+    zeph::fat_test::format(img, 32768, "-F 16");
+    const std::string before = read_host(img);
+    in.run((sample() / "all").string(), "Enter Home d Enter Enter Esc", 0,
+           {"ZEPH_DRIVE_D=" + img.string()});
+    EXPECT_EQ(in.status, 4) << in.out;
+    int boxes = 0;
+    for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(read_host(img) == before);
 }
 
 TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
