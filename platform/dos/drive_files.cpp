@@ -131,7 +131,8 @@ long Drives::write(int h, const void* buf, unsigned count) {
         while (done < n) {
             ssize_t put = ::write(hd.fd.get(), p + done, n - done);
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0 && errno == ENOSPC) break;  // a full disk: DOS reports a short count
+            // A full disk (or quota, or file-size limit): DOS reports a short count.
+            if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
             if (put < 0 && done == 0) {
                 if (errno == EBADF) return {0, 0, dos::err_access_denied};  // read-only
                 return {0, errno, 0};
