@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Floppies, ImageFormats,
                                            Format{2880, ""}, Format{16384, "-F 16"}));
 
 TEST_F(ImageDrive, AChangerMixesDirectoriesAndImages) {
-    t.file("disk1/MARKER1", "one");
+    t.write("disk1/MARKER1", "one");
     fs::path img = t / "disk2.img";
     format(img, 360);
     host_file("MARKER2", "two");
