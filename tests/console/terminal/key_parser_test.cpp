@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace zeph {
 namespace {
 
@@ -92,7 +94,10 @@ const Case kCases[] = {
      {"98/0"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases),
+                         zeph::testing::named_by([](const Case& c) {
+                             return std::string(c.name);
+                         }));
 
 TEST(KeyParser, SequenceSplitOverReadsWithinTheTimeout) {
     KeyParser p;
