@@ -90,7 +90,30 @@ wait_for "Zeph console demo" || fail "full screen not shown (crash)"
 tm send-keys -t e2e '!'
 check_end "crash" 134
 
-# 7. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
+# 7. Every other signal that ends a process: restored, and the status is the signal's.
+tm send-keys -t e2e "ulimit -c 0" Enter
+for sig in QUIT ILL TRAP SYS USR1 USR2 ALRM VTALRM PROF XCPU XFSZ PIPE IO PWR STKFLT RTMIN; do
+    run "$demo"
+    wait_for "Zeph console demo" || fail "full screen not shown ($sig)"
+    kill -"$sig" "$(cat "$work/pid")"
+    check_end "SIG$sig" $((128 + $(kill -l "$sig")))
+    tm display-message -p -t e2e '#{cursor_flag}' | grep -qx 1 || fail "SIG$sig: cursor hidden"
+done
+
+# 8. Standard error while the full screen is up is shown in the shell after it, whole.
+run "$demo"
+wait_for "Zeph console demo" || fail "full screen not shown (standard error)"
+tm send-keys -t e2e e a
+wait_for "got 97" || fail "key after the standard error line not read"
+shows "on standard error" && fail "standard error written over the full screen"
+tm send-keys -t e2e Escape
+check_end "standard error" 0
+shows "console demo: a line on standard error" || fail "standard error not shown after the end"
+[ "$(screen | grep -n 'on standard error' | cut -d: -f1)" -gt \
+    "$(screen | grep -n 'Goodbye from the console demo' | cut -d: -f1)" ] ||
+    fail "standard error not after the final rows"
+
+# 9. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
 start_shell 70 20
 run "$demo"
 wait_for "Please enlarge the terminal to 80x25 (now 70x20)" || fail "no notice at 70x20"
