@@ -19,6 +19,7 @@ void Console::full_screen_op() {
 void Console::put(std::uint8_t ch) {
     if (screen_.put(ch)) display_.bell();
     if (!full_screen_) display_.plain_write(ch, screen_.attribute());
+    keep_shown();
 }
 
 void Console::write(std::string_view text) {
@@ -28,7 +29,30 @@ void Console::write(std::string_view text) {
 
 void Console::present() {
     catch_up_sound();
-    if (full_screen_) display_.present(screen_);
+    if (!full_screen_) return;
+    display_.present(screen_);
+    presented_us_ = display_.clock().now_us();
+    presented_generation_ = screen_.generation();
+    unshown_since_us_.reset();
+}
+
+void Console::present_if_due() {
+    if (display_.clock().now_us() - presented_us_ >= kFrameUs) {
+        present();
+    } else {
+        keep_shown();
+        catch_up_sound();
+    }
+}
+
+void Console::keep_shown() {
+    if (!full_screen_ || screen_.generation() == presented_generation_) return;
+    const std::uint64_t now = display_.clock().now_us();
+    if (!unshown_since_us_) {
+        unshown_since_us_ = now;
+    } else if (now - *unshown_since_us_ >= kFrameUs) {
+        present();
+    }
 }
 
 void Console::catch_up_sound() {
@@ -78,7 +102,7 @@ int Console::getch() {
 bool Console::kbhit() {
     if (held_scan_ >= 0) return true;
     check_break();
-    present();
+    present_if_due();
     const bool waiting = display_.peek_key().has_value();
     catch_up_sound();
     return waiting;
@@ -92,7 +116,7 @@ std::uint16_t Console::bios_read_key() {
 }
 
 std::optional<std::uint16_t> Console::bios_peek_key() {
-    present();
+    present_if_due();
     if (auto k = display_.peek_key()) return k->bios_word();
     return std::nullopt;
 }

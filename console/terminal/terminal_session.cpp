@@ -225,6 +225,10 @@ void TerminalSession::title_set() {
     live.title = 1;
 }
 
+void TerminalSession::title_back() {
+    if (live.title) put("\x1b[23;0t\x1b[22;0t");  // back from the stack, and kept there again
+}
+
 void TerminalSession::restore() {
     if (!live.active) return;
     ::tcdrain(live.out_fd);

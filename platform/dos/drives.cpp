@@ -179,6 +179,7 @@ bool Drives::retry_after(const Step& s, Access access) {
 
 long Drives::attempt(int drive, Access access, const RootStep& step) {
     if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
+    if (busy_) busy_();
     while (true) {
         Step s;
         if (!mapped(drive)) {
@@ -199,6 +200,7 @@ long Drives::attempt(int drive, Access access, const RootStep& step) {
 }
 
 long Drives::attempt_handle(int h, Access access, const std::function<Step(Handle&)>& step) {
+    if (busy_) busy_();
     while (true) {
         Handle* hd = handle(h);
         if (!hd) return fail(dos::err_invalid_handle);
