@@ -9,6 +9,8 @@
 #include "viewer/line_store.h"
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr int MAX_PARAMS = 3;
@@ -90,3 +92,5 @@ void parse_command_line(const std::vector<std::string>& params) {
     viewer_state.text_fg = static_cast<std::uint8_t>(colour_param(params, 1, 15, 7));
     viewer_state.text_bg = static_cast<std::uint8_t>(colour_param(params, 2, 7, 0));
 }
+
+}  // namespace viewer

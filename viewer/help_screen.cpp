@@ -7,6 +7,8 @@
 #include "console/cp437.h"
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 namespace {
 
 const char* const colour_lines[] = {
@@ -77,3 +79,5 @@ std::string help_text() {
     }
     return text;
 }
+
+}  // namespace viewer

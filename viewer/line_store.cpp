@@ -10,6 +10,8 @@
 #include "platform/core/regular_file.h"
 #include "viewer/utf8_text.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr int CTRL_Z = 26;
@@ -142,3 +144,5 @@ void release_lines(line_block* lines[], std::uint16_t line_count) {
         lines[n] = nullptr;
     }
 }
+
+}  // namespace viewer

@@ -4,6 +4,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // Reads the document into viewer_state: lines, line_count and page_height. A block that cannot
 // be reserved, or a read that fails, ends the loading with the lines read until then. A line
 // ends at CR LF, CR or LF; a document that is valid UTF-8 with a character of two bytes or
@@ -32,3 +34,5 @@ inline std::uint8_t line_length(std::uint16_t n) {
 inline const unsigned char* line_text(std::uint16_t n) {
     return &(*viewer_state.lines[n])[1];
 }
+
+}  // namespace viewer

@@ -9,6 +9,8 @@
 #include "viewer/screen_image.h"
 #include "viewer/status_line.h"
 
+namespace viewer {
+
 device_stream* printer_stream = nullptr;
 
 namespace {
@@ -85,3 +87,5 @@ void print_document(line_block* const lines[], std::uint16_t line_count) {
     }
     if (!send("\f\r\n", 3) || flush_device(printer_stream) != 0) show_printer_failure();
 }
+
+}  // namespace viewer

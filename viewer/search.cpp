@@ -8,6 +8,8 @@
 #include "viewer/line_store.h"
 #include "viewer/screen_image.h"
 
+namespace viewer {
+
 namespace {
 
 std::string_view stored_line(std::uint16_t n) {
@@ -172,3 +174,5 @@ void search_document(viewer_state_t& state) {
         read_key();
     }
 }
+
+}  // namespace viewer

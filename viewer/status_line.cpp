@@ -2,6 +2,8 @@
 
 #include "console/conio.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr int STATUS_ROW = PAGE_ROWS + 4;
@@ -43,3 +45,5 @@ void draw_progress_bar(bool moving_forward, bool moved_line, bool moved_page, in
         putch(' ');
     }
 }
+
+}  // namespace viewer

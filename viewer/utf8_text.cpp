@@ -7,6 +7,8 @@
 
 #include "console/cp437.h"
 
+namespace viewer {
+
 namespace {
 
 // The characters CP437 has, from its codes 128-254, sorted for a binary search. Codes 1-31
@@ -145,3 +147,5 @@ void utf8_take(utf8_reader& r, unsigned char byte, converted_line& line) {
 void utf8_line_end(utf8_reader& r) {
     if (r.pending > 0) r.valid = false;
 }
+
+}  // namespace viewer

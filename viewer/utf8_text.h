@@ -3,6 +3,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // A document's bytes read as UTF-8 while they are loaded: whether they are valid, and each
 // character in the PC character set, as it will be stored when the whole document is valid
 // UTF-8 and holds at least one character of two or more bytes.
@@ -30,3 +32,5 @@ void utf8_line_end(utf8_reader& reader);
 // The CP437 form of a character: its own code where CP437 has it, else a stand-in of up to 3
 // bytes (nothing for characters of no width). Gives the number of bytes written to out.
 int cp437_for(char32_t code, unsigned char out[3]);
+
+}  // namespace viewer

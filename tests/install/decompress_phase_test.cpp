@@ -39,7 +39,7 @@ void make_packed(InstallRun& run) {
         std::string text = content_of(name);
         Bytes packed =
             zeph::lzenc::make_container(zeph::lzenc::Form::MIKT, Bytes(text.begin(), text.end()));
-        run.tree.file("c/" + name, std::string(packed.begin(), packed.end()));
+        run.tree.write("c/" + name, std::string(packed.begin(), packed.end()));
     }
 }
 
@@ -125,7 +125,7 @@ TEST(Uncompress, AMissingFileIsNamedAndTheOthersAreStillUnpacked) {
 TEST(Uncompress, AFileThatIsNotPackedIsLeftAsItIs) {
     InstallRun run("");  // no key: nothing waits
     make_packed(run);
-    run.tree.file("c/ZEPH.EXE", "not packed");
+    run.tree.write("c/ZEPH.EXE", "not packed");
     PhaseRun phase(run);
     EXPECT_EQ(run_phase(run, phase), 1);
     EXPECT_EQ(run.tree.read("c/ZEPH.EXE"), "not packed");

@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 #include "tools/lzenc/lzenc.h"
 
 namespace install {
@@ -46,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Starts, PresetTest,
                                            PresetCase{"C:\\ZEPH\\INSTALL.EXE", 2, 'A'},
                                            PresetCase{"D:\\INSTALL.EXE", 4, 'A'},
                                            PresetCase{"", 1, 'B'}, PresetCase{"", 0, 'A'},
-                                           PresetCase{"", 2, 'A'}));
+                                           PresetCase{"", 2, 'A'}),
+                         zeph::testing::named_by([](const PresetCase& c) {
+                             return (*c.progpath ? std::string(c.progpath) : "no path") +
+                                    " from drive " + std::to_string(c.curdisk);
+                         }));
 
 // The drive box's letter in each snapshot.
 std::string letters(const std::vector<testing::Snapshot>& shots) {
@@ -151,7 +156,7 @@ void make_product(InstallRun& run) {
                                                      zeph::lzenc::Bytes(name.begin(), name.end()));
                 content.assign(c.begin(), c.end());
             }
-            run.tree.file("a/" + name, content);
+            run.tree.write("a/" + name, content);
         }
 }
 

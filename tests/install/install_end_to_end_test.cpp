@@ -1,6 +1,5 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +12,8 @@
 #include "tests/install/snapshots.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/platform/dos/fat_fixture.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace install {
 namespace {
@@ -24,7 +24,7 @@ using testing::Snapshot;
 constexpr std::uintmax_t SWAPSIZE = 2621440;
 
 fs::path bin_dir() {
-    return std::getenv("ZEPH_BIN");
+    return zeph::testing::bin_dir();
 }
 fs::path sample() {
     return bin_dir().parent_path() / "sample";
@@ -54,14 +54,8 @@ std::string disk_changes(int first, int last) {
     return keys;
 }
 
-std::string shell_quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 struct Install {
-    zeph::TempTree tree;
+    zeph::testing::TempDir tree;
     fs::path target() const { return tree / "c/ZEPH"; }
     int status = -1;
     std::vector<Snapshot> shots;
@@ -72,26 +66,17 @@ struct Install {
     // Runs the program with drive A (one directory or a changer) and the key script, under
     // an optional file-size limit in 512-byte blocks.
     void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
-             const std::string& more_env = "", fs::path program = bin_dir() / "install") {
-        std::string cmd =
-            "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
-        // Only the sanitizers' settings come from outside: no other ZEPH_* setting leaks in.
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* v = std::getenv(name))
-                cmd += std::string(" ") + name + "=" + shell_quoted(v);
-        if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
-        cmd += more_env;
-        cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
-               " ZEPH_KEYS=" + shell_quoted(keys) +
-               " ZEPH_SCREEN=" + shell_quoted((tree / "screens").string());
-        std::string inner = limit_blocks ? "ulimit -f " + std::to_string(limit_blocks) + "; " : "";
-        inner += "exec " + shell_quoted(program.string());
-        cmd += " /bin/sh -c " + shell_quoted(inner) + " >" + shell_quoted((tree / "out").string()) +
-               " 2>&1";
-        int raw = std::system(cmd.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+             std::vector<std::string> env = {}, fs::path program = bin_dir() / "install") {
+        if (!drive_a.empty()) env.push_back("ZEPH_DRIVE_A=" + drive_a);
+        env.insert(env.end(), {"ZEPH_DISPLAY=headless", "ZEPH_DRIVE_C=" + (tree / "c").string(),
+                               "ZEPH_KEYS=" + keys, "ZEPH_SCREEN=" + (tree / "screens").string()});
+        zeph::testing::ProgramRun run{program.string(), {}, env, tree.path()};
+        run.file_limit = limit_blocks * 512;
+        run.errors_in_output = true;
+        zeph::testing::RunResult r = zeph::testing::run_program(run);
+        status = r.status;
         shots = testing::read_snapshots((tree / "screens").string());
-        out = tree.read("out");
+        out = r.out;
     }
 
     // True when every file of SHA256SUMS is in the target with its sum, except those of `but`.
@@ -103,9 +88,11 @@ struct Install {
             if (std::find(but.begin(), but.end(), line.substr(66)) == but.end())
                 want << line << "\n";
         want.close();
-        std::string cmd = "cd " + shell_quoted(target().string()) + " && sha256sum -c --quiet " +
-                          shell_quoted((tree / "want").string()) + " >/dev/null 2>&1";
-        return std::system(cmd.c_str()) == 0;
+        return zeph::testing::run_program({"/usr/bin/sha256sum",
+                                           {"-c", "--quiet", (tree / "want").string()},
+                                           {},
+                                           target().string()})
+                   .status == 0;
     }
     bool sums_match(const std::string& but = "") { return sums_match(std::vector{but}); }
 
@@ -236,7 +223,7 @@ TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
     zeph::fat_test::format(img, 32768, "-F 16");
     const std::string before = read_host(img);
     in.run((sample() / "all").string(), "Enter Home d Enter Enter Esc", 0,
-           " ZEPH_DRIVE_D=" + shell_quoted(img.string()));
+           {"ZEPH_DRIVE_D=" + img.string()});
     EXPECT_EQ(in.status, 4) << in.out;
     int boxes = 0;
     for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
@@ -248,7 +235,7 @@ TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
     Install in;
     fs::path floppy = in.tree.dir("floppy");
     fs::copy_file(bin_dir() / "install", floppy / "INSTALL");
-    in.run((sample() / "all").string(), "Esc", 0, " ZEPH_DRIVE_B=" + shell_quoted(floppy.string()),
+    in.run((sample() / "all").string(), "Esc", 0, {"ZEPH_DRIVE_B=" + floppy.string()},
            floppy / "INSTALL");
     expect_not_complete(in);
     ASSERT_EQ(in.shots.size(), 2u);
@@ -275,7 +262,7 @@ TEST(InstallEndToEnd, FromTheSevenDiskChanger) {
 TEST(InstallEndToEnd, ASwapFileOfAnyOtherSizeIsReplaced) {
     for (std::size_t old_size : {3000000u, 1000u}) {
         Install in;
-        in.tree.file("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
+        in.tree.write("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
         in.run((sample() / "all").string(), "Enter Enter Enter");
         expect_complete(in);
         EXPECT_TRUE(in.swap_is_whole()) << old_size;
@@ -385,7 +372,7 @@ TEST(InstallEndToEnd, ADirectoryNamedTmpfileLeavesTheInstallationNotComplete) {
 // A setting refused at start: exit status 2 and one line on standard error, which quotes the
 // value as outside text (escaped, cut) and names the setting.
 TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
-    zeph::TempTree tree;
+    zeph::testing::TempDir tree;
     std::string escs;
     for (int i = 0; i < 60; ++i) escs += "\\e";
     struct Case {
@@ -415,14 +402,13 @@ TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
          "ZEPH_KEYS: '@18446744073709552' waits longer than a day (at most @86400000)"},
     };
     for (const Case& c : cases) {
-        std::string cmd = "cd " + shell_quoted(tree.root().string()) +
-                          " && env -i PATH=/usr/bin:/bin ZEPH_DISPLAY=headless " + c.name + "=" +
-                          shell_quoted(c.value) + " " +
-                          shell_quoted((bin_dir() / "install").string()) + " >/dev/null 2>" +
-                          shell_quoted((tree / "err").string());
-        int raw = std::system(cmd.c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.name;
-        EXPECT_EQ(tree.read("err"), c.line + "\n") << c.name;
+        zeph::testing::RunResult r = zeph::testing::run_program(
+            {"install",
+             {},
+             {"ZEPH_DISPLAY=headless", std::string(c.name) + "=" + c.value},
+             tree.path()});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, c.line + "\n") << c.name;
     }
 }
 
@@ -469,11 +455,12 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
     // A disk a second, so that the beeps stand apart.
     std::string keys = "Enter Enter Enter";
     for (int k = 2; k <= 7; ++k) keys += " @" + std::to_string(1000 * (k - 1)) + " CtrlF4 Enter";
-    in.run(changer(), keys, 0, " ZEPH_AUDIO=wav:" + shell_quoted(wav));
+    in.run(changer(), keys, 0, {"ZEPH_AUDIO=wav:" + wav});
     expect_complete(in);
-    const zeph::test::Wav w = zeph::test::read_wav(wav);
+    const zeph::testing::Wav w = zeph::testing::read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
-    const auto beeps = zeph::test::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    // The speaker at a quarter of full scale.
+    const auto beeps = zeph::testing::square_tones(w, 4096);
     ASSERT_EQ(beeps.size(), 7u);
     for (std::size_t k = 0; k < beeps.size(); ++k) {
         EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;

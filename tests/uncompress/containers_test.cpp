@@ -8,7 +8,7 @@
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 using lzenc::Form;
@@ -19,7 +19,7 @@ class Containers : public ::testing::Test {
         write_file(dir.path(name), content);
         return dir.path(name);
     }
-    ScratchDir dir;
+    TempDir dir;
     TestHost host;
 };
 
@@ -329,4 +329,4 @@ TEST_F(Containers, FailedWritesLoseNothing) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

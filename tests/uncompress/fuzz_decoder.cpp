@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             data[4] | data[5] << 8 | data[6] << 16 | std::uint32_t{data[7]} << 24;
         if (textsize <= 300000) {
             std::memset(zeph::pSrc, 0x3C, sizeof zeph::pSrc);
-            zeph::test::ReferenceResult ref = zeph::test::reference_decode(stream, zeph::pSrc);
+            zeph::testing::ReferenceResult ref =
+                zeph::testing::reference_decode(stream, zeph::pSrc);
             files.files = {{"S", Bytes(stream.begin(), stream.end())}};
             int h = files.open("S");
             Bytes out;

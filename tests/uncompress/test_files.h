@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the uncompress tests: a scratch folder, file contents, test data, and the
-// module's host with its messages recorded.
+// Helpers of the uncompress tests: file contents, test data, and the module's host with its
+// messages recorded.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,23 +8,15 @@
 #include <vector>
 
 #include "platform/core/active.h"
+#include "tests/support/temp_dir.h"
 #include "uncompress/host_files.h"
 #include "uncompress/uncompress.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-
-  private:
-    std::filesystem::path dir_;
-};
+using zeph::testing::TempDir;
 
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, const Bytes& data);
@@ -72,4 +64,4 @@ class TestHost {
     Active<UncompressHost> active_;
 };
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
 using zeph::testing::numbered_lines;
@@ -297,3 +300,4 @@ TEST_F(LineStore, AReadErrorKeepsTheLinesReadBeforeIt) {
 }
 
 }  // namespace
+}  // namespace viewer

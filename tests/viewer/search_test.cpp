@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/case_name.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
@@ -120,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchPage,
                                            PageCase{100, 80, 61, 80}, PageCase{100, 81, 81, 100},
                                            PageCase{100, 85, 81, 100}, PageCase{95, 75, 61, 80},
                                            PageCase{95, 76, 76, 95}, PageCase{12, 1, 1, 12},
-                                           PageCase{12, 7, 1, 12}));
+                                           PageCase{12, 7, 1, 12}),
+                         zeph::testing::named_by([](const PageCase& c) {
+                             return "line " + std::to_string(c.line) + " of " +
+                                    std::to_string(c.count);
+                         }));
 
 TEST_F(SearchPage, EveryOccurrenceIsOnThePageShown) {
     for (int count : {12, 21, 39, 40, 41, 95, 100})
@@ -143,8 +148,8 @@ TEST_F(Search, TheCompletionBarShowsTheTotalWithATone) {
     EXPECT_EQ(row_text(final_screen(), 24, 4, 19), "Search Complete!");
     EXPECT_EQ(complete_count(final_screen()), "    2");
     EXPECT_EQ(final_screen().attr_at(28, 24), 0x05);
-    ASSERT_EQ(headless().display().tones().size(), 1u);
-    const Tone& tone = headless().display().tones()[0];
+    ASSERT_EQ(headless().machine().speaker().tones().size(), 1u);
+    const Tone& tone = headless().machine().speaker().tones()[0];
     EXPECT_EQ(tone.hz, 620u);
     EXPECT_EQ(tone.length_ms, 100u);
     EXPECT_EQ(viewer_state.bottom_line, 30);
@@ -157,7 +162,7 @@ TEST_F(Search, NoOccurrenceSaysSoAndWaitsForAnyKey) {
     EXPECT_EQ(row_text(s, 24, 17, 76),
               std::string(20, ' ') + "String not found..." + std::string(21, ' '));
     EXPECT_EQ(viewer_state.bottom_line, 20);
-    EXPECT_TRUE(headless().display().tones().empty());
+    EXPECT_TRUE(headless().machine().speaker().tones().empty());
 }
 
 TEST_F(Search, AnEmptyDocumentHasNothingToFind) {
@@ -227,7 +232,10 @@ TEST_P(SearchHighlight, IsYellowOnTheTextBackgroundOrLightRedOnYellowText) {
 
 INSTANTIATE_TEST_SUITE_P(Search, SearchHighlight,
                          ::testing::Values(HighlightCase{7, 0, 0x0E}, HighlightCase{7, 1, 0x1E},
-                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}));
+                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}),
+                         zeph::testing::named_by([](const HighlightCase& c) {
+                             return "text " + std::to_string(c.fg) + " on " + std::to_string(c.bg);
+                         }));
 
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper_case("abz AZ 09 \x81\xe1{"), "ABZ AZ 09 \x81\xe1{");

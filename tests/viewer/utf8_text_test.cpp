@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 
+namespace viewer {
 namespace {
 
 std::string cp437_of(char32_t code) {
@@ -43,7 +44,9 @@ TEST(Cp437For, StandInsForWhatCp437Lacks) {
                  {0x2022, "\xf9"}, {0x00C3, "A"},  {0x0142, "l"},   {0x017E, "z"},
                  {0x0301, ""},     {0xFEFF, ""},   {0x00A9, "(c)"}, {0x256D, "\xda"},
                  {0x4E2D, "?"},    {0x1F600, "?"}, {0x0085, "?"},   {0x03B2, "\xe1"}};
-    for (const auto& c : cases) EXPECT_EQ(cp437_of(c.code), c.want) << std::hex << static_cast<unsigned>(c.code);
+    for (const auto& c : cases)
+        EXPECT_EQ(cp437_of(c.code), c.want) << std::hex << static_cast<unsigned>(c.code);
 }
 
 }  // namespace
+}  // namespace viewer

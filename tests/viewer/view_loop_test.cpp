@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
 #include "viewer/printing.h"
 #include "viewer/status_line.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -126,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{95, "PgDn Up Up Up Up Up", 16, 35, 37, 7},
         MoveCase{95, "PgDn Up Up Up Up Up PgUp", 1, 20, 21, 4},
         // The first page's share of longer documents.
-        MoveCase{200, "", 1, 20, 10, 2}, MoveCase{40, "", 1, 20, 50, 10}));
+        MoveCase{200, "", 1, 20, 10, 2}, MoveCase{40, "", 1, 20, 50, 10}),
+    zeph::testing::named_by([](const MoveCase& c) {
+        return std::to_string(c.lines) + " lines " + (*c.keys ? c.keys : "no keys");
+    }));
 
 TEST(ViewLoop, PageTextIsInTheTextColours) {
     View v = run_view(30, "PgDn Up", 14, 1);
@@ -232,3 +238,4 @@ TEST(StatusLine, PercentIsExactForEveryPairUpTo5000Lines) {
 }
 
 }  // namespace
+}  // namespace viewer

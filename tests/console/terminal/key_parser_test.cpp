@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace zeph {
 namespace {
 
@@ -124,7 +126,10 @@ const Case kCases[] = {
     {"keys around a bracketed paste mark", "a\x1b[200~b\x1b[201~c", {"97/0", "98/0", "99/0"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases),
+                         zeph::testing::named_by([](const Case& c) {
+                             return std::string(c.name);
+                         }));
 
 TEST(KeyParser, SequenceSplitOverReadsWithinTheTimeout) {
     KeyParser p;

@@ -6,7 +6,7 @@
 #include "platform/core/program_exit.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -34,7 +34,7 @@ class CriticalError : public ::testing::Test {
         t.dir("hd");
         map[2] = {(t / "hd").string()};
     }
-    TempTree t;
+    testing::TempDir t;
     Drives::Map map;
 };
 
@@ -45,7 +45,7 @@ TEST_F(CriticalError, MissingDirectoryIsNotReadyAndRetrySucceedsOnceItIsThere) {
     dos::harderr(Trap::handler);
     int calls = 0;
     Trap::before_retry = [&] {
-        if (++calls == 2) t.file("floppy/MARKER1");  // the user inserts the disk
+        if (++calls == 2) t.write("floppy/MARKER1");  // the user inserts the disk
     };
     dos::ffblk ff;
     EXPECT_EQ(dos::findfirst("A:MARKER1", &ff, 0), 0);

@@ -8,7 +8,7 @@
 #include "platform/core/active.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -26,10 +26,10 @@ std::set<std::string> found(const std::string& pattern) {
 class DirCache : public ::testing::Test {
   protected:
     DirCache() {
-        t.file("hd/OLD.DAT", "old");
+        t.write("hd/OLD.DAT", "old");
         map[2] = {(t / "hd").string()};
     }
-    TempTree t;
+    testing::TempDir t;
     Drives::Map map;
 };
 
@@ -42,7 +42,7 @@ TEST_F(DirCache, WhatTheHostChangesBehindTheProgramIsSeen) {
     for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
         EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
         std::this_thread::sleep_for(wait);
-        t.file("hd/new.dat", "new");
+        t.write("hd/new.dat", "new");
         EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
         EXPECT_EQ(found("NEW.DAT"), S{"NEW.DAT"});
         std::this_thread::sleep_for(wait);
@@ -76,8 +76,8 @@ TEST_F(DirCache, TheProgramsOwnChangesAreSeenAtOnce) {
 }
 
 TEST_F(DirCache, AHostNameInTheShadeOfAnotherComesToLight) {
-    t.file("hd/MAP.DAT", "upper");
-    t.file("hd/map.dat", "lower");
+    t.write("hd/MAP.DAT", "upper");
+    t.write("hd/map.dat", "lower");
     Drives d(map, t / "hd");
     Active<Drives> on(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));

@@ -10,7 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "tests/platform/dos/fat_fixture.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -76,11 +76,11 @@ class ImageDrive : public ::testing::Test {
         return map;
     }
     void host_file(const std::string& name, const std::string& bytes) {
-        t.file("files/" + name, bytes);
+        t.write("files/" + name, bytes);
     }
     fs::path host(const std::string& name) { return t / ("files/" + name); }
 
-    TempTree t;
+    testing::TempDir t;
 };
 
 struct Format {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Floppies, ImageFormats,
                                            Format{2880, ""}, Format{16384, "-F 16"}));
 
 TEST_F(ImageDrive, AChangerMixesDirectoriesAndImages) {
-    t.file("disk1/MARKER1", "one");
+    t.write("disk1/MARKER1", "one");
     fs::path img = t / "disk2.img";
     format(img, 360);
     host_file("MARKER2", "two");
