@@ -86,8 +86,12 @@ void EndStream() {
 }
 
 bool StreamOverrun() {
-    if (inbuf.code > 0 && inbuf.code < 4) return true;  // the length itself is cut short
+    if (inbuf.code < 4) return true;  // the length field is missing or cut short
     return inbuf.eof && BitsTaken() > 8 * CodeBytesInFile();
+}
+
+bool StreamAbsent() {
+    return inbuf.code == 0;
 }
 
 }  // namespace zeph

@@ -35,8 +35,11 @@ void StartStream(UncompressFiles& files, int infile);
 // Ends a stream: leaves the file where a byte-at-a-time reader would have left it, so that
 // whatever follows the stream is read from its first byte.
 void EndStream();
-// True when the current stream took code bits beyond the end of its file.
+// True when the current stream's length field is missing or cut short, or the stream took
+// code bits beyond the end of its file.
 bool StreamOverrun();
+// True when the file ended where the current stream's length field would start.
+bool StreamAbsent();
 
 // Tops the accumulator up to at least 56 bits (zero bits past the end of the file).
 BitBuffer FillBitsSlow(BitBuffer in);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/conio.h"
+#include "platform/core/outside_text.h"
 #include "viewer/keys.h"
 #include "viewer/screen_image.h"
 
@@ -20,12 +21,12 @@ bool send(const void* bytes, std::size_t size) {
 
 // A failed write ends the printing: the reason on a line of its own, then a key.
 void show_printer_failure() {
+    // The reason comes from the host (a command's own words), quoted as outside text in plain
+    // characters, within one row.
     std::string line = "Printing stopped: ";
-    line += printer_stream ? device_error(printer_stream) : "no printer on LPT1";
+    line += printer_stream ? zeph::outside_text(device_error(printer_stream), {58, true})
+                           : "no printer on LPT1";
     if (line.size() > 79) line.resize(79);
-    // The reason comes from the host (a command's own words): only plain characters show.
-    for (char& c : line)
-        if (c < 32 || c > 126) c = '?';
     window(1, 1, 80, 25);
     set_colours(12, 0);
     gotoxy(1, 17);

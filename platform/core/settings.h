@@ -39,6 +39,10 @@ struct SettingsResult {
 // Reads the settings through lookup. stdio_is_terminal decides the default display.
 SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal);
 
+// Whether every file a setting names can be used (ZEPH_SCREEN, ZEPH_PICTURES, ZEPH_AUDIO's
+// wav file, ZEPH_LPT1's file): empty, or a one-line message naming the setting.
+std::string check_setting_files(const Settings& settings);
+
 // The process environment, and whether standard input and output are both terminals.
 SettingsResult read_process_settings();
 

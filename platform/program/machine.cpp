@@ -10,6 +10,7 @@
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "console/terminal/terminal_display.h"
+#include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/program/pc_devices.h"
 
@@ -22,7 +23,9 @@ std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
     if (s.screen_file) {
         std::FILE* f = std::fopen(s.screen_file->c_str(), "a");
-        if (!f) throw std::runtime_error("ZEPH_SCREEN: cannot write to '" + *s.screen_file + "'");
+        if (!f)
+            throw std::runtime_error("ZEPH_SCREEN: cannot write to '" +
+                                     outside_text(*s.screen_file) + "'");
         std::fclose(f);
     }
     HeadlessDisplay::Options o;
@@ -86,8 +89,9 @@ Machine::Machine(const Settings& settings, Options options)
 void Machine::attach_pictures(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir))
-        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + dir + "'");
+    if (!std::filesystem::is_directory(dir, ec))
+        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + outside_text(dir) +
+                                 "'");
     auto& headless = static_cast<HeadlessDisplay&>(*display_);
     headless.on_key_taken([this, dir, &headless] {
         std::string error = devices_->write_key_picture(dir, headless.snapshots_taken());
@@ -133,6 +137,7 @@ int Machine::run(const std::function<int()>& body) {
 int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
+    if (settings.error.empty()) settings.error = check_setting_files(settings.settings);
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;

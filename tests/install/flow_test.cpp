@@ -18,6 +18,8 @@
 namespace install {
 namespace {
 
+namespace fs = std::filesystem;
+
 using testing::InstallRun;
 
 struct PresetCase {
@@ -124,6 +126,20 @@ TEST(DirectoryDialog, ARejectedPathBringsTheEditorBackWhereItFailed) {
     const auto& after_drive = shots[8];
     EXPECT_TRUE(after_drive.shows("Drive letter must be C or greater"));
     EXPECT_EQ(after_drive.x, 20);
+    EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
+}
+
+TEST(DirectoryDialog, AnUnmappedLetterWithinTheDriveCountIsNotADrive) {
+    // E: mapped makes D: a letter of the system with nothing behind it.
+    InstallRun run("Enter Home d Enter Esc", {"a"},
+                   [](zeph::Settings& s) { s.drives[4] = {fs::temp_directory_path().string()}; });
+    int status = run([] { return install_main("A:\\INSTALL.EXE"); });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 6u);
+    EXPECT_TRUE(shots[4].shows("Not a valid drive letter")) << shots[4].text(22);
+    EXPECT_EQ(shots[4].x, 20);
+    EXPECT_EQ(shots[4].y, 12);
     EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
 }
 

@@ -134,10 +134,9 @@ TEST(Checkdir, ADriveWhoseSpaceCannotBeMeasuredIsNotValid) {
     EXPECT_FALSE(fs::exists(run.tree / "c/ZEPH"));
 }
 
-TEST(Checkdir, AnUnmappedDriveWithinTheCountIsNotReady) {
-    // E: mapped makes D: a drive of the system without a disk in it.
-    InstallRun run("Enter Esc", {"a"},
-                   [](zeph::Settings& s) { s.drives[4] = {fs::temp_directory_path().string()}; });
+TEST(Checkdir, AMappedFolderThatDoesNotExistIsNotReady) {
+    // As a drive without its disk: the question comes again on Enter, Esc ends the program.
+    InstallRun run("Enter Esc", {"a"}, [](zeph::Settings& s) { s.drives[3] = {"/nonexistent"}; });
     char dir[60] = "D:\\ZEPH\\";
     int status = run([&] {
         dos::harderr(errortrap);

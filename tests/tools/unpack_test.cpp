@@ -1,8 +1,10 @@
 // End to end: the built `unpack` on files made by the encoder, and lhasa decoding the very
 // same code bits as an LHA -lh1- member.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "tests/support/run_program.h"
@@ -12,9 +14,21 @@
 namespace zeph::testing {
 namespace {
 
-// The built unpack with these arguments.
-zeph::testing::RunResult unpack(const std::vector<std::string>& args) {
-    return zeph::testing::run_program({"unpack", args});
+// The built unpack with these arguments, under a time limit: a file that makes it wait fails
+// the test instead of hanging it.
+RunResult unpack(const std::vector<std::string>& args) {
+    ProgramRun run{"unpack", args};
+    run.time_limit = 10;
+    return run_program(run);
+}
+
+// Every file in dir.
+std::vector<std::string> listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.root()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 Bytes runs_data(std::size_t size) {
@@ -115,6 +129,106 @@ TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "unpack: Damaged data in " + dir.path("D.DAT") + ".\n");
     EXPECT_EQ(read_file(dir.path("D.DAT")), packed);
+}
+
+// A stream whose length field is missing or cut, or whose code bits stop after a few bytes, is
+// damaged in every container form: refused, the packed file kept, nothing else written.
+TEST(Unpack, StreamsCutAfterTheirStartAreRefusedInEveryForm) {
+    using lzenc::Form;
+    struct FormCase {
+        Form form;
+        const char* option;        // empty: in place
+        std::size_t stream_start;  // where the first stream's length field begins
+    };
+    const FormCase forms[] = {{Form::MIKT, "", 4},
+                              {Form::MIKP, "", 4},
+                              {Form::LZST, "--act", 10},
+                              {Form::LZSP, "--act", 10},
+                              {Form::LZPX, "--pic", 8}};
+    Bytes data = make_data(Kind::text, 1000);
+    for (const FormCase& f : forms) {
+        for (std::size_t cut = 0; cut <= 8; ++cut) {
+            SCOPED_TRACE(std::string(lzenc::form_name(f.form)) + " cut " + std::to_string(cut));
+            TempDir dir;
+            Bytes packed = lzenc::make_container(f.form, data);
+            packed.resize(f.stream_start + cut);
+            write_file(dir.path("F.DAT"), packed);
+            std::vector<std::string> args = {dir.path("F.DAT")};
+            if (*f.option) args = {f.option, dir.path("F.DAT"), dir.path("OUT")};
+            RunResult r = unpack(args);
+            EXPECT_EQ(r.status, 2);
+            std::string why =
+                f.form == Form::LZPX && cut < 4 ? "Bad chunk table in " : "Damaged data in ";
+            EXPECT_EQ(r.err, "unpack: " + why + dir.path("F.DAT") + ".\n");
+            EXPECT_EQ(read_file(dir.path("F.DAT")), packed);
+            EXPECT_EQ(listing(dir), std::vector<std::string>{"F.DAT"});
+        }
+    }
+}
+
+TEST(Unpack, WhatIsNotARegularFileIsRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.path("FIFO").c_str(), 0600), 0);  // no writer: opening it would wait
+    std::filesystem::create_directory(dir.path("DIR"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{dir.path("FIFO")}, "unpack: " + dir.path("FIFO") + " is a FIFO, not a regular file\n"},
+        {{"--act", dir.path("FIFO"), dir.path("O")},
+         "unpack: " + dir.path("FIFO") + " is a FIFO, not a regular file\n"},
+        {{"--pic", "/dev/zero", dir.path("O")},
+         "unpack: /dev/zero is a device, not a regular file\n"},
+        {{dir.path("DIR")}, "unpack: " + dir.path("DIR") + " is a directory, not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = unpack(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(dir.exists("O"));
+}
+
+// File names reach the terminal only as outside text: escaped, on one line, cut.
+TEST(Unpack, FileNamesInMessagesAreEscapedAndCut) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string arg, shown;
+    };
+    std::string escs;
+    for (int i = 0; i < 60; ++i) escs += "\\e";
+    const Case cases[] = {
+        {"terminal_title", "\x1b]2;PWNED\a\x1b[2J", "\\e]2;PWNED\\x07\\e[2J"},
+        {"newline", "one\ntwo", "one\\ntwo"},
+        {"invalid_utf8", "\xff\xfe.dat", "\\xff\\xfe.dat"},
+        {"accents_kept", "caf\xc3\xa9.dat", "caf\xc3\xa9.dat"},
+        {"hundred_kilobytes", std::string(100000, '\x1b'), escs + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = unpack({c.arg});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "unpack: Unable to open file: " + c.shown + "\n") << c.name;
+    }
+}
+
+// The temporary file has a name of its own beside the packed file, and the unpacked file
+// keeps the packed file's permission bits.
+TEST(Unpack, LeavesAUsersTmpfileAloneAndKeepsThePermissions) {
+    TempDir dir;
+    Bytes data = make_data(Kind::text, 5000);
+    write_file(dir.path("tmpfile"), Bytes(10, 'u'));
+    write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
+    ASSERT_EQ(chmod(dir.path("A.DAT").c_str(), 0750), 0);
+    RunResult r = unpack({dir.path("A.DAT")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path("A.DAT")), data);
+    EXPECT_EQ(read_file(dir.path("tmpfile")), Bytes(10, 'u'));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"A.DAT", "tmpfile"}));
+    struct stat st {};
+    ASSERT_EQ(stat(dir.path("A.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
 }  // namespace

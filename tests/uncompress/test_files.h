@@ -24,11 +24,12 @@ void write_file(const std::string& path, const Bytes& data);
 enum class Kind { text, binary, random };
 Bytes make_data(Kind kind, std::size_t size, unsigned seed = 1);
 
-// Files that delegate to HostFiles; writes fail once `write_budget` bytes are spent, and
-// every remove and replace is recorded.
+// Files that delegate to HostFiles; writes fail once `write_budget` bytes are spent (as on a
+// full disk when `spent_is_full`), and every remove and replace is recorded.
 class TestFiles final : public UncompressFiles {
   public:
     long write_budget = -1;  // -1: no limit
+    bool spent_is_full = false;
     std::vector<std::string> removed, replaced;
 
     int open(const std::string& n) override { return host_.open(n); }
@@ -41,6 +42,7 @@ class TestFiles final : public UncompressFiles {
     bool close(int h) override { return host_.close(h); }
     bool remove(const std::string& n) override;
     bool replace(const std::string& from, const std::string& to) override;
+    bool full() const override { return spent_is_full && write_budget == 0; }
 
   private:
     HostFiles host_;

@@ -179,7 +179,7 @@ TEST_F(Printing, AFailedHandOverIsShownToo) {
     });
     EXPECT_EQ(unfinished, "one\r\n\f\r\n");
     EXPECT_EQ(row_text(final_screen(), 17, 1, 48),
-              "Printing stopped: lp: ???default??? destination?");
+              "Printing stopped: lp: ?default? destination\\x07 ");
 }
 
 TEST_F(Printing, WithNoPrinterAttachedItSaysSo) {

@@ -151,7 +151,7 @@ TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
     auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock, nullptr);
     EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write /nonexistent-dir/x.wav: No such file or directory");
+              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 

@@ -81,6 +81,19 @@ TEST_F(CriticalError, UnmappedDriveWithinTheCountIsNotReady) {
     EXPECT_EQ(Trap::codes.size(), 1u);
 }
 
+TEST_F(CriticalError, AnUnmappedLetterFromCUpIsNoDrive) {
+    map[4] = {(t / "hd").string()};  // E: makes D: a letter within the count
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    dos::harderr(Trap::handler);
+    EXPECT_EQ(dos::open("D:FILE", 0), -1);
+    EXPECT_EQ(dos::error(), dos::err_invalid_drive);
+    dos::dfree df;
+    dos::getdfree(4, &df);
+    EXPECT_EQ(df.sectors_per_cluster, 0xFFFF);
+    EXPECT_TRUE(Trap::codes.empty());
+}
+
 TEST_F(CriticalError, WithoutAHandlerTheCallFails) {
     map[0] = {(t / "floppy").string()};
     Drives d(map, t / "hd");
