@@ -1,6 +1,5 @@
 #include "viewer/printing.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "platform/core/outside_text.h"
 #include "viewer/keys.h"
 #include "viewer/screen_image.h"
+#include "viewer/status_line.h"
 
 namespace viewer {
 
@@ -66,7 +66,7 @@ void print_document(line_block* const lines[], std::uint16_t line_count) {
             set_colours(5, 0);
             gotoxy(31, 6);
             cprintf("%4u", printed);
-            int percent = static_cast<int>(std::floor(double(printed) / line_count * 100 + 0.5));
+            int percent = percent_read(printed, line_count);
             gotoxy(48, 10);
             cprintf("%3d", percent);
             gotoxy(23, 10);

@@ -15,4 +15,9 @@ std::string file_kind(mode_t mode);
 // that is not regular gives -1 with errno EINVAL and its kind in *kind.
 int open_regular_file(const std::string& path, std::string* kind = nullptr);
 
+// The same, but a pipe or FIFO that a writer holds open (or that holds data a writer left, as
+// `<(command)` may) is opened too: it ends when the writer closes it. A FIFO without a writer
+// is refused at once as "a FIFO without a writer", where a plain open would wait for one.
+int open_readable_file(const std::string& path, std::string* kind = nullptr);
+
 }  // namespace zeph

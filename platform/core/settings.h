@@ -19,7 +19,8 @@ struct Settings {
     std::string keys;                         // ZEPH_KEYS, the headless key script
     std::optional<std::string> screen_file;   // ZEPH_SCREEN
     std::optional<std::string> pictures_dir;  // ZEPH_PICTURES
-    // ZEPH_DRIVE_A..Z: the host directories of each drive (several: a disk changer).
+    // ZEPH_DRIVE_A..Z: the host directories or disk images of each drive (several: a disk
+    // changer).
     std::array<std::vector<std::string>, 26> drives;
     std::optional<std::string> lpt1;  // ZEPH_LPT1 as given; unset: the default spooler
     Video video = Video::vga;

@@ -23,6 +23,11 @@ long long ns(const struct timespec& t) {
 }
 
 bool stat_dir(int root, const RelPath& dir, struct stat& st, int& err) {
+    if (dir.empty()) {
+        if (::fstat(root, &st) == 0) return true;
+        err = -errno;
+        return false;
+    }
     Fd fd(open_beneath(root, dir, O_PATH | O_DIRECTORY));
     if (!fd) {
         err = fd.get();

@@ -80,9 +80,9 @@ int Drives::chdir(const std::string& path) {
             host_dir::RelPath rel;
             return resolve_dir(root, names, names.size(), rel);
         },
-        [&](const fat::Image& image) {
+        [&](const ImagePtr& image) {
             std::vector<fat::Entry> entries;
-            return image_failure(image.list(names, names.size(), entries));
+            return image_failure(image->list(names, names.size(), entries));
         });
     if (r < 0) return -1;
     cwd_[p.path.drive] = names;
@@ -211,10 +211,10 @@ int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {
             }
             return found.empty() ? none_found() : Step{};
         },
-        [&](const fat::Image& image) -> Step {
+        [&](const ImagePtr& image) -> Step {
             found.clear();
             std::vector<fat::Entry> entries;
-            if (Step s = image_failure(image.list(names, names.size() - 1, entries)); s.failed())
+            if (Step s = image_failure(image->list(names, names.size() - 1, entries)); s.failed())
                 return s;
             for (const auto& e : entries) {
                 if (wanted(e.attrib, e.name))
@@ -243,13 +243,13 @@ int Drives::getdfree(int drive, dos::dfree& df) {
             if (::fstatvfs(root, &vfs) != 0) return {0, errno, 0};
             return {};
         },
-        [&](const fat::Image& img) -> Step {
+        [&](const ImagePtr& img) -> Step {
             // The disk's own figures: its free clusters in the FAT.
             image = true;
-            df.avail_clusters = static_cast<std::uint16_t>(img.free_clusters());
-            df.total_clusters = static_cast<std::uint16_t>(img.clusters());
-            df.bytes_per_sector = static_cast<std::uint16_t>(img.bytes_per_sector());
-            df.sectors_per_cluster = static_cast<std::uint16_t>(img.sectors_per_cluster());
+            df.avail_clusters = static_cast<std::uint16_t>(img->free_clusters());
+            df.total_clusters = static_cast<std::uint16_t>(img->clusters());
+            df.bytes_per_sector = static_cast<std::uint16_t>(img->bytes_per_sector());
+            df.sectors_per_cluster = static_cast<std::uint16_t>(img->sectors_per_cluster());
             return {};
         });
     if (r < 0) {

@@ -55,6 +55,7 @@ int Drives::open(const std::string& path, int access, bool append) {
     long r = attempt(
         p.drive, access == 0 ? Access::read : Access::write,
         [&](int root) {
+            opened.image = nullptr;  // a retry may find a directory where an image was
             host_dir::RelPath rel;
             if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
             host_dir::Entry e;
@@ -63,14 +64,14 @@ int Drives::open(const std::string& path, int access, bool append) {
             rel.push_back(e.host);
             return open_regular(root, rel, modes[access], opened.fd);
         },
-        [&](const fat::Image& image) {
+        [&](const ImagePtr& image) {
             fat::Entry e;
-            if (Step s = image_failure(image.find(names, e)); s.failed()) return s;
+            if (Step s = image_failure(image->find(names, e)); s.failed()) return s;
             if (e.attrib & dos::attr_directory) return Step{0, 0, dos::err_access_denied};
-            return image_failure(image.open_file(e, opened.file));
+            opened.image = image;
+            return image_failure(image->open_file(e, opened.file));
         });
     if (r < 0) return -1;
-    if (!opened.fd) opened.image = drives_[p.drive].images[drives_[p.drive].in_drive];
     return new_handle(std::move(opened));
 }
 

@@ -27,8 +27,7 @@ Drives::Step Drives::image_failure(fat::Status s) {
     return {0, EIO, 0};
 }
 
-Drives::Step Drives::image_in(int drive, const struct stat& st,
-                              std::shared_ptr<const fat::Image>& out) {
+Drives::Step Drives::image_in(int drive, const struct stat& st, ImagePtr& out) {
     Changer& c = drives_[drive];
     auto& kept = c.images[c.in_drive];
     if (kept && kept->same_file(st)) {

@@ -190,9 +190,9 @@ Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (int injected = fault_ ? fault_(drive, access) : 0) return {0, injected, 0};
         if (access == Access::write) return {0, 0, 0, dos::critical_write_protect};
-        std::shared_ptr<const fat::Image> image;
+        ImagePtr image;
         if (Step s = image_in(drive, st, image); s.failed()) return s;
-        Step s = on_image ? on_image(*image) : Step{0, 0, dos::err_access_denied};
+        Step s = on_image ? on_image(image) : Step{0, 0, dos::err_access_denied};
         // A retry after damage reads the disk again, the FAT included.
         if (s.critical >= 0) drives_[drive].images[drives_[drive].in_drive].reset();
         return s;

@@ -119,7 +119,8 @@ class Drives {
         bool failed() const { return host_errno || dos_error || critical >= 0; }
     };
     using RootStep = std::function<Step(int root)>;
-    using ImageStep = std::function<Step(const fat::Image& image)>;
+    using ImagePtr = std::shared_ptr<const fat::Image>;
+    using ImageStep = std::function<Step(const ImagePtr& image)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
     // Parses a path that names an entry below a drive's root; false with last_error set.
@@ -132,7 +133,7 @@ class Drives {
     // One try of attempt's.
     Step try_once(int drive, Access access, const RootStep& step, const ImageStep& on_image);
     // The image now in the drive, read again when its file changed.
-    Step image_in(int drive, const struct stat& st, std::shared_ptr<const fat::Image>& out);
+    Step image_in(int drive, const struct stat& st, ImagePtr& out);
     static Step image_failure(fat::Status s);
     long attempt_handle(int handle, Access access, const std::function<Step(Handle&)>& step);
     // After a failed step: sets last_error, and for a critical error asks the handler; true to

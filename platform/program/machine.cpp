@@ -106,8 +106,8 @@ void Machine::show_disks() {
     std::string title;
     for (const auto& d : drives_->disks_in_changers()) {
         if (!title.empty()) title += "  ";
-        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + d.name + " (" +
-                 std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
+        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + outside_text(d.name) +
+                 " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
     if (!title.empty()) display_->set_title(title);
 }

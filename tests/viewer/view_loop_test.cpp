@@ -215,12 +215,26 @@ TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
     const struct {
         int bottom, count, percent;
     } cases[] = {{20, 32, 63},  {45, 72, 63},  {20, 21, 95},      {20, 40, 50},
-                 {20, 5000, 0}, {30, 5000, 1}, {5000, 5000, 100}, {0, 0, 0}};
+                 {23, 40, 58},  {20, 5000, 0}, {25, 5000, 1},     {30, 5000, 1},
+                 {24, 5000, 0}, {0, 0, 0},     {5000, 5000, 100}, {1, 200, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(
             percent_read(static_cast<std::uint16_t>(c.bottom), static_cast<std::uint16_t>(c.count)),
             c.percent)
             << c.bottom << " of " << c.count;
+}
+
+// Against the rational value itself: percent p is right when p - 1/2 <= 100 b / n < p + 1/2,
+// that is 2 n p - n <= 200 b < 2 n p + n, for every pair the viewer can meet.
+TEST(StatusLine, PercentIsExactForEveryPairUpTo5000Lines) {
+    long wrong = 0;
+    for (long n = 1; n <= MAX_LINES; ++n) {
+        for (long b = 0; b <= n; ++b) {
+            long p = percent_read(static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(n));
+            if (!(2 * n * p - n <= 200 * b && 200 * b < 2 * n * p + n)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/active.h"
+#include "platform/core/host_options.h"
 #include "platform/core/outside_text.h"
 #include "platform/core/regular_file.h"
 #include "uncompress/host_files.h"
@@ -108,6 +109,9 @@ int run_pair(CommandLineHost& cli, std::string_view option, const char* in, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+    zeph::ProgramAbout about{"unpack", [](const std::string&) { return usage_text; }, 0, nullptr,
+                             ""};
+    if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(usage_text, args.empty() ? stderr : stdout);

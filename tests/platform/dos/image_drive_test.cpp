@@ -117,6 +117,8 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
     tool("mdel -i " + quoted(img.string()) + " ::/A.DAT");
     put(img, host("FRAG.DAT"), "FRAG.DAT");  // fills A's clusters, then goes on behind B
     put(img, host("INNER.TXT"), "SUB/INNER.TXT");
+    put(img, host("B.DAT"), "HIDDEN.DAT");
+    tool("mattrib -i " + quoted(img.string()) + " +h ::/HIDDEN.DAT");
 
     bytes = read_bytes(img);
     Layout layout(bytes);
@@ -132,6 +134,8 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
     EXPECT_EQ(found("A:*.*", dos::attr_directory),
               (S{"EMPTY.DAT", "EXACT.DAT", "B.DAT", "FRAG.DAT", "SUB"}));
     EXPECT_EQ(found("A:\\SUB\\*.*", 0), S{"INNER.TXT"});
+    EXPECT_EQ(found("A:H*.*", 0), S{});  // hidden: found only with its bit in the mask
+    EXPECT_EQ(found("A:H*.*", dos::attr_hidden), S{"HIDDEN.DAT"});
     for (const char* name : {"EMPTY.DAT", "EXACT.DAT", "B.DAT", "FRAG.DAT"}) {
         EXPECT_TRUE(content(std::string("A:") + name) == files.at(name)) << name;
         dos::ffblk ff;
@@ -170,6 +174,27 @@ INSTANTIATE_TEST_SUITE_P(Floppies, ImageFormats,
                              return std::to_string(f.kb) + " KB" +
                                     (*f.options ? std::string(" FAT16") : "");
                          }));
+
+TEST_F(ImageDrive, AChangerMixesDirectoriesAndImages) {
+    t.write("disk1/MARKER1", "one");
+    fs::path img = t / "disk2.img";
+    format(img, 360);
+    host_file("MARKER2", "two");
+    put(img, host("MARKER2"), "MARKER2");
+    Drives::Map map;
+    map[0] = {(t / "disk1").string(), img.string()};
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    EXPECT_EQ(content("A:MARKER1"), "one");
+    d.change_disks();
+    EXPECT_EQ(content("A:MARKER2"), "two");
+    EXPECT_EQ(content("A:MARKER1"), "<error 2>");
+    ASSERT_EQ(d.disks_in_changers().size(), 1u);
+    EXPECT_EQ(d.disks_in_changers()[0].name, "disk2.img");
+    d.change_disks();
+    EXPECT_EQ(content("A:MARKER1"), "one");
+    EXPECT_GE(dos::creat("A:NEW"), 0);  // the directory takes writes
+}
 
 TEST_F(ImageDrive, EveryWriteIsWriteProtect) {
     fs::path img = t / "disk.img";
