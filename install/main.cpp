@@ -3,9 +3,9 @@
 #include <string>
 
 #include "install/flow.h"
+#include "machine/machine.h"
 #include "platform/core/host_options.h"
 #include "platform/dos/program_start.h"
-#include "platform/program/machine.h"
 
 namespace {
 

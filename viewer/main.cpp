@@ -1,5 +1,5 @@
+#include "machine/machine.h"
 #include "platform/core/host_options.h"
-#include "platform/program/machine.h"
 #include "viewer/help_screen.h"
 #include "viewer/miravel_entry.h"
 #include "viewer/viewer_state.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/program/machine.h"
+#include "platform/dos/program_start.h"
 
 namespace viewer {
 

@@ -77,6 +77,4 @@ struct dfree {
     std::uint16_t sectors_per_cluster = 0;  // 0xFFFF when the query failed
 };
 
-class File;
-
 }  // namespace dos

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/core/program_exit.h"
-#include "platform/dos/dos_stdio.h"
 
 namespace zeph {
 namespace fs = std::filesystem;
@@ -80,13 +79,7 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
 
 Drives::Drives(const Settings& settings) : Drives(settings.drives, fs::current_path()) {}
 
-Drives::~Drives() {
-    // Flushing at the end must neither ask the user nor throw.
-    handler_ = nullptr;
-    fault_ = nullptr;
-    for (auto& s : streams_) s->flush();
-    streams_.clear();
-}
+Drives::~Drives() = default;
 
 bool Drives::mapped(int drive) const {
     return drive >= 0 && drive < 26 && !drives_[drive].absolute.empty();
@@ -221,15 +214,6 @@ int Drives::setdisk(int drive) {
 
 std::string Drives::current_dir_text(int drive) const {
     return dos_names::path_text(drive, cwd_[drive]);
-}
-
-dos::File* Drives::add_stream(std::unique_ptr<dos::File> f) {
-    streams_.push_back(std::move(f));
-    return streams_.back().get();
-}
-
-void Drives::remove_stream(dos::File* f) {
-    std::erase_if(streams_, [f](const auto& s) { return s.get() == f; });
 }
 
 }  // namespace zeph

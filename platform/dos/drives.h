@@ -88,11 +88,6 @@ class Drives {
     long lseek(int handle, long offset, int whence);
     int close(int handle);
 
-    // Streams (platform/dos/dos_stdio.h) belong to the drives so that they are flushed and
-    // closed when the program ends, whichever way.
-    dos::File* add_stream(std::unique_ptr<dos::File> f);
-    void remove_stream(dos::File* f);
-
   private:
     int move_entry(const std::string& from, const std::string& to, bool over);
     struct Changer {
@@ -157,7 +152,6 @@ class Drives {
     int current_ = 2;
     dos_names::CurrentDirs cwd_;
     std::map<int, Handle> handles_;
-    std::vector<std::unique_ptr<dos::File>> streams_;
     dos::CriticalHandler handler_;
     int handler_depth_ = 0;
     FaultHook fault_;

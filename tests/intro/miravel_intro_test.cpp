@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio/audio_output.h"
+#include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -96,7 +96,7 @@ TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
 
 // The tones in a WAV that a run writes.
 std::vector<zeph::testing::SquareTone> tones_of(const std::string& wav) {
-    return zeph::testing::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
+    return zeph::testing::square_tones(read_wav(wav), zeph::PcSpeaker::level / 2);
 }
 
 TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 

@@ -16,6 +16,26 @@ namespace {
 using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
+// Without a VGA the intro steps aside with its one line; the output goes on after it.
+void drop_intro_line(std::string& out) {
+    const std::string intro_line = "This intro requires a VGA card\n";
+    EXPECT_EQ(out.rfind(intro_line, 0), 0u) << out;
+    if (out.starts_with(intro_line)) out.erase(0, intro_line.size());
+}
+
+RunResult miravel(const std::vector<std::string>& args, const std::string& keys,
+                  const std::string& screen = "") {
+    // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
+    zeph::testing::ProgramRun run{
+        "miravel", args, {"ZEPH_DISPLAY=headless", "ZEPH_VIDEO=ega", "ZEPH_KEYS=" + keys}};
+    if (!screen.empty()) run.env.push_back("ZEPH_SCREEN=" + screen);
+    // Standard output is a pipe, as in "miravel | cat".
+    RunResult r = zeph::testing::run_program(run);
+    drop_intro_line(r.out);
+    return r;
+}
+
+// The scripts below need a shell: pipes, FIFOs and process substitution around the program.
 std::string sh_quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -48,15 +68,8 @@ std::string miravel_command(const std::string& params, const std::string& keys,
 RunResult miravel_after(const std::string& setup, const std::string& params,
                         const std::string& keys, const std::string& screen = "") {
     RunResult r = run_script(setup + miravel_command(params, keys, screen));
-    const std::string intro_line = "This intro requires a VGA card\n";
-    EXPECT_EQ(r.out.rfind(intro_line, 0), 0u) << r.out;
-    if (r.out.starts_with(intro_line)) r.out.erase(0, intro_line.size());
+    drop_intro_line(r.out);
     return r;
-}
-
-RunResult miravel(const std::string& params, const std::string& keys,
-                  const std::string& screen = "") {
-    return miravel_after("", params, keys, screen);
 }
 
 // The snapshots of a ZEPH_SCREEN file: each the 25 text rows, the cursor line, 25 attribute rows.
@@ -80,7 +93,7 @@ std::string trimmed(std::string s) {
 }
 
 TEST(Miravel, HelpGoesToStandardOutput) {
-    RunResult r = miravel("", "Enter");
+    RunResult r = miravel({}, "Enter");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("\nMIRAVEL.EXE Documentation Viewer v2.00b by Umberquill  08/24/93\n", 0),
               0u);
@@ -91,7 +104,7 @@ TEST(Miravel, HelpGoesToStandardOutput) {
 }
 
 TEST(Miravel, ABadPathIsOneMessage) {
-    RunResult r = miravel("/no/such/place.lef 14 1", "");
+    RunResult r = miravel({"/no/such/place.lef", "14", "1"}, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
 }
@@ -100,7 +113,7 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     TempDir dir;
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
     std::string screen = dir.path() + "/screen.txt";
-    RunResult r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
+    RunResult r = miravel({doc}, "PgDn PgDn Esc", screen);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
@@ -182,7 +195,7 @@ TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
 // With other arguments, or spelled otherwise, it is the program's command line again.
 TEST(HostOptions, OtherwiseTheArgumentIsAPath) {
     for (const char* params : {"--help 14", "--version 1 2", "-?", "/h"}) {
-        RunResult r = miravel(params, "");
+        RunResult r = miravel_after("", params, "");
         EXPECT_EQ(r.status, 1) << params;
         EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << params;
     }
@@ -243,7 +256,7 @@ TEST(Miravel, ALinuxReadMeIsPagedAndSearched) {
     std::string keys;
     for (int i = 0; i < 14; ++i) keys += "PgDn ";
     keys += "End F2 \"Caf\" #130 Enter Space Space Esc Esc";
-    RunResult r = miravel(sh_quoted(path), keys, screen);
+    RunResult r = miravel({path}, keys, screen);
     EXPECT_EQ(r.status, 0);
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 26u);  // 25 keys and the end
@@ -297,7 +310,7 @@ TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
 TEST(Manual, OpensInTheViewerToItsLastPage) {
     TempDir dir;
     std::string screen = dir.path() + "/screen.txt";
-    RunResult r = miravel(sh_quoted(manual_path()), "End Esc", screen);
+    RunResult r = miravel({manual_path()}, "End Esc", screen);
     EXPECT_EQ(r.status, 0);
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 3u);
