@@ -74,6 +74,8 @@ Machine::Machine(const Settings& settings, Options options)
     printer_scope_.emplace(printer_);
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
+    drives_->set_busy_hook([this] { console_->keep_shown(); });
+    printer_.set_wait_hook([this] { console_->present(); });
     disk_change_ = [this] {
         drives_->change_disks();
         show_disks();

@@ -171,6 +171,7 @@ long Drives::attempt(int drive, Access access, const RootStep& step, const Image
     if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
     // Only the floppy letters are drives without a disk; from C: up an unmapped letter is none.
     if (!mapped(drive) && drive >= 2) return fail(dos::err_invalid_drive);
+    if (busy_) busy_();
     while (true) {
         Step s = try_once(drive, access, step, on_image);
         if (!s.failed()) return s.value;
@@ -200,6 +201,7 @@ Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,
 }
 
 long Drives::attempt_handle(int h, Access access, const std::function<Step(Handle&)>& step) {
+    if (busy_) busy_();
     while (true) {
         Handle* hd = handle(h);
         if (!hd) return fail(dos::err_invalid_handle);

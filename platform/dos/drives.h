@@ -64,6 +64,10 @@ class Drives {
     using FaultHook = std::function<int(int drive, Access access)>;
     void set_fault_hook(FaultHook hook) { fault_ = std::move(hook); }
 
+    // Called before each host operation on a drive, so that the screen keeps up with a long
+    // copy (Console::keep_shown).
+    void set_busy_hook(std::function<void()> hook) { busy_ = std::move(hook); }
+
     // The DOS error code of the last failed call (dos::error).
     int last_error() const { return last_error_; }
 
@@ -155,6 +159,7 @@ class Drives {
     dos::CriticalHandler handler_;
     int handler_depth_ = 0;
     FaultHook fault_;
+    std::function<void()> busy_;
     int last_error_ = 0;
 };
 
