@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "console/display.h"
+#include "console/key_input.h"
 #include "console/screen_model.h"
-#include "platform/audio/audio_output.h"
+#include "console/screen_output.h"
+#include "platform/core/clock.h"
 
 namespace zeph {
 
@@ -12,12 +14,13 @@ namespace zeph {
 // them out, the Ctrl-Break check, and the switch from plain lines to the full screen.
 class Console {
   public:
-    explicit Console(Display& display);
+    Console(ScreenOutput& output, KeyInput& input, Clock& clock);
     ~Console();
 
     ScreenModel& screen() { return screen_; }
     const ScreenModel& screen() const { return screen_; }
-    Display& display() { return display_; }
+    ScreenOutput& output() { return output_; }
+    Clock& clock() { return clock_; }
     bool full_screen() const { return full_screen_; }
 
     // Output. Full-screen operations switch the display out of the plain-line phase first.
@@ -32,19 +35,14 @@ class Console {
     std::uint16_t bios_read_key();
     std::optional<std::uint16_t> bios_peek_key();
 
+    // Waits on the clock, in the clock's slices, so that its hook keeps the sound fed.
     void delay(unsigned ms);
-    // The PC speaker: through the audio output when there is one, and always to the display.
-    void sound(unsigned hz);
-    void nosound();
 
-    // The machine's sound, kept in step with the clock at every wait and poll; null: none.
-    void set_audio(AudioOutput* audio) { audio_ = audio; }
-    // Renders the sound up to the clock's present time.
-    void catch_up_sound();
     void set_break_check(bool on) { break_check_ = on; }
     bool break_check() const { return break_check_; }
 
-    // Shows what is pending (the program waits or polls, or a device asks for it).
+    // Shows what is pending (the program waits or polls, or a device asks for it); a poll of
+    // the clock.
     void present();
 
   private:
@@ -52,10 +50,9 @@ class Console {
     void check_break();
     [[noreturn]] void break_exit();
 
-    bool heard() const { return audio_ && !audio_->silent(); }
-
-    Display& display_;
-    AudioOutput* audio_ = nullptr;
+    ScreenOutput& output_;
+    KeyInput& input_;
+    Clock& clock_;
     ScreenModel screen_;
     bool full_screen_ = false;
     bool break_check_ = true;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "install/flow.h"
+#include "machine/machine.h"
 #include "platform/dos/program_start.h"
-#include "platform/program/machine.h"
 
 int main(int argc, char** argv) {
     // A file-size limit is a full disk to a DOS program: the write comes back short.

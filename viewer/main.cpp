@@ -1,4 +1,4 @@
-#include "platform/program/machine.h"
+#include "machine/machine.h"
 #include "viewer/miravel_entry.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/program/machine.h"
+#include "platform/dos/program_start.h"
 
 // The executable's entry: where the intro's launch stub goes, in front of the viewer's
 // start-up, which then gets the command line untouched. Never returns.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console/headless/snapshot.h"
+#include "console/final_rows.h"
 #include "platform/core/program_exit.h"
 
 namespace zeph {
@@ -19,8 +19,9 @@ constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Options options)
+TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
     : options_(std::move(options)),
+      clock_(clock),
       session_(options_.in_fd, options_.out_fd),
       writer_(colour_depth(options_.colorterm, options_.term)),
       shown_picture_(colour_depth(options_.colorterm, options_.term)),
@@ -231,16 +232,6 @@ void TerminalDisplay::flush_keys() {
 void TerminalDisplay::bell() {
     flush_plain();
     send("\a");
-}
-
-void TerminalDisplay::sound(unsigned, bool heard) {
-    // Without an audio output each tone rings the bell once.
-    if (!tone_on_ && !heard) bell();
-    tone_on_ = true;
-}
-
-void TerminalDisplay::nosound() {
-    tone_on_ = false;
 }
 
 void TerminalDisplay::set_title(const std::string& title) {

@@ -13,13 +13,14 @@
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/window_size.h"
+#include "platform/core/clock.h"
 
 namespace zeph {
 
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
 // what changed, in one write per update), keys parsed from what the terminal sends, the real
-// clock. The 80x25 screen sits at the top-left of a larger terminal; a graphics mode's picture
-// fills the terminal in quadrant blocks.
+// clock (the machine's). The 80x25 screen sits at the top-left of a larger terminal; a graphics
+// mode's picture fills the terminal in quadrant blocks.
 class TerminalDisplay final : public Display {
   public:
     struct Options {
@@ -30,10 +31,9 @@ class TerminalDisplay final : public Display {
         std::function<void()> disk_change;  // the host's Ctrl-F4
     };
     // Throws std::runtime_error when in_fd or out_fd is not a terminal.
-    explicit TerminalDisplay(Options options);
+    TerminalDisplay(Clock& clock, Options options);
     ~TerminalDisplay() override;
 
-    Clock& clock() override { return clock_; }
     void present(ScreenModel& screen) override;
     void plain_write(std::uint8_t ch, std::uint8_t attr) override;
     void enter_full_screen() override;
@@ -43,8 +43,6 @@ class TerminalDisplay final : public Display {
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
     void bell() override;
-    void sound(unsigned hz, bool heard) override;
-    void nosound() override;
     void set_title(const std::string& title) override;
     void set_picture_source(const PictureSource* source) override { picture_ = source; }
     void frame_shown() override;
@@ -68,7 +66,7 @@ class TerminalDisplay final : public Display {
     bool find_break(bool take);
 
     Options options_;
-    RealClock clock_;
+    Clock& clock_;
     TerminalSession session_;
     TerminalSignals signals_;
     KeyParser parser_;
@@ -86,7 +84,6 @@ class TerminalDisplay final : public Display {
     bool redraw_due_ = false;
     bool notice_shown_ = false;
     bool input_closed_ = false;
-    bool tone_on_ = false;
     std::uint64_t presented_generation_ = ~std::uint64_t{0};
     int presented_shape_ = -1;
 };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/conio.h"
-#include "platform/program/machine.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -97,7 +97,7 @@ TEST(Copyfiles, EveryDiskInOneDirectoryNeedsOnePrompt) {
     EXPECT_EQ(run.snapshots().size(), 2u);  // the prompt for disk 1, the end
     EXPECT_EQ(run.row(11, 24, 51), "Copying files, 100% complete");
     EXPECT_EQ(run.text(22), "");  // "Not the right disk" cleared again
-    EXPECT_EQ(run.run->display().tones().size(), 7u);
+    EXPECT_EQ(run.run->machine().speaker().tones().size(), 7u);
 }
 
 TEST(Copyfiles, EscAtTheFourthDiskKeepsTheFirstThree) {

@@ -99,9 +99,9 @@ TEST(Cleartext, ClearsRows7To24Only) {
 TEST(Sysbeep, SoundsSixHundredHertzForHalfASecond) {
     InstallRun run("");
     run([] { sysbeep(); });
-    ASSERT_EQ(run.run->display().tones().size(), 1u);
-    EXPECT_EQ(run.run->display().tones()[0].hz, 600u);
-    EXPECT_EQ(run.run->display().tones()[0].length_ms, 500u);
+    ASSERT_EQ(run.run->machine().speaker().tones().size(), 1u);
+    EXPECT_EQ(run.run->machine().speaker().tones()[0].hz, 600u);
+    EXPECT_EQ(run.run->machine().speaker().tones()[0].length_ms, 500u);
 }
 
 struct BoxCase {

@@ -35,7 +35,6 @@ Played play(IntroRun& run, FmCard* fm) {
     run.vga().set_poll_wait_hook([&] {
         if (run.vga().frame_number() != frame) p.retrace_ns.push_back(run.clock().now_us() * 1000);
         frame = run.vga().frame_number();
-        run.machine().console().catch_up_sound();
     });
     run.run([&] {
         intro::reset_display_state();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio/audio_output.h"
+#include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/viewer/document_files.h"
 
@@ -113,7 +113,7 @@ TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
 
 // The tones in a WAV that a run writes.
 std::vector<zeph::test::SquareTone> tones_of(const std::string& wav) {
-    return zeph::test::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
+    return zeph::test::square_tones(read_wav(wav), zeph::PcSpeaker::level / 2);
 }
 
 TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {

@@ -120,8 +120,8 @@ TEST_F(Search, TheCompletionBarShowsTheTotalWithATone) {
     EXPECT_EQ(row_text(final_screen(), 24, 4, 19), "Search Complete!");
     EXPECT_EQ(complete_count(final_screen()), "    2");
     EXPECT_EQ(final_screen().attr_at(28, 24), 0x05);
-    ASSERT_EQ(headless().display().tones().size(), 1u);
-    const Tone& tone = headless().display().tones()[0];
+    ASSERT_EQ(headless().machine().speaker().tones().size(), 1u);
+    const Tone& tone = headless().machine().speaker().tones()[0];
     EXPECT_EQ(tone.hz, 620u);
     EXPECT_EQ(tone.length_ms, 100u);
     EXPECT_EQ(viewer_state.bottom_line, 30);
@@ -134,7 +134,7 @@ TEST_F(Search, NoOccurrenceSaysSoAndWaitsForAnyKey) {
     EXPECT_EQ(row_text(s, 24, 17, 76),
               std::string(20, ' ') + "String not found..." + std::string(21, ' '));
     EXPECT_EQ(viewer_state.bottom_line, 20);
-    EXPECT_TRUE(headless().display().tones().empty());
+    EXPECT_TRUE(headless().machine().speaker().tones().empty());
 }
 
 TEST_F(Search, AnEmptyDocumentHasNothingToFind) {

@@ -16,6 +16,9 @@
 namespace zeph {
 namespace {
 
+// The terminal display runs on the machine's clock; the tests give it one of their own.
+RealClock clock;
+
 // A pseudo-terminal: the display works on the slave side, the test types and reads on the
 // master side as the terminal would.
 class Pty {
@@ -75,7 +78,7 @@ TEST(TerminalDisplay, RefusesWhatIsNotATerminal) {
     TerminalDisplay::Options o;
     o.in_fd = fds[0];
     o.out_fd = fds[1];
-    EXPECT_THROW(TerminalDisplay{o}, std::runtime_error);
+    EXPECT_THROW(TerminalDisplay(clock, o), std::runtime_error);
     ::close(fds[0]);
     ::close(fds[1]);
 }
@@ -85,7 +88,7 @@ TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
     {
-        TerminalDisplay d(on(pty));
+        TerminalDisplay d(clock, on(pty));
         termios raw{};
         tcgetattr(pty.slave(), &raw);
         EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
@@ -98,7 +101,7 @@ TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {
 
 TEST(TerminalDisplay, KeysFromTheTerminal) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     ScreenModel s;
     pty.type("\x1b[Ax\r");
     EXPECT_EQ(d.take_key(s).scan, scan::up);
@@ -115,7 +118,7 @@ TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {
     int changes = 0;
     auto o = on(pty);
     o.disk_change = [&] { ++changes; };
-    TerminalDisplay d(o);
+    TerminalDisplay d(clock, o);
     ScreenModel s;
     pty.type("\x1b[1;5Sq");
     EXPECT_EQ(d.take_key(s).ascii, 'q');
@@ -124,7 +127,7 @@ TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {
 
 TEST(TerminalDisplay, CtrlCIsABreakSeenAheadOfOtherKeys) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     pty.type("ab\x03");
     ::usleep(20'000);
     EXPECT_TRUE(d.break_waiting());
@@ -134,7 +137,7 @@ TEST(TerminalDisplay, CtrlCIsABreakSeenAheadOfOtherKeys) {
 
 TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     for (char c : std::string("hi\n")) d.plain_write(static_cast<std::uint8_t>(c), 0x07);
     d.plain_write('!', 0x0C);
     d.plain_write(13, 0x0C);
@@ -156,7 +159,7 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
 
 TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
     Pty pty(70, 20);
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     ScreenModel s;
     pty.type("k");  // plain lines flow at any size, and so do their keys
     EXPECT_EQ(d.take_key(s).ascii, 'k');
@@ -175,13 +178,9 @@ TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
 
 TEST(TerminalDisplay, TitleAndBell) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     d.set_title("DISK 2\x07");
-    d.sound(440, false);
-    d.sound(880, false);  // the same tone goes on: one ring
-    d.nosound();
-    d.sound(440, true);  // the audio output plays it: no ring
-    d.nosound();
+    d.bell();
     EXPECT_EQ(pty.output(), "\x1b[22;0t\x1b]2;DISK 2\a\a");
 }
 

@@ -257,7 +257,8 @@ test::Wav play_intro(const std::string& path, int frames, int silent_frames) {
     s.audio = Settings::Audio::wav;
     s.wav_path = path;
     {
-        auto out = make_audio_output(s, m.clock, m.card.get()).output;
+        auto out = make_audio_output(s, m.clock).output;
+        out->add_source(*m.card);
         EXPECT_EQ(player_detect(), 0);
         EXPECT_EQ(load_and_start(), 0);
         for (int f = 1; f <= frames + silent_frames; ++f) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/audio/wav_sink.h"
+#include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 
 namespace zeph {
@@ -46,18 +47,20 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
     const std::string path = test::temp_path("zeph_speaker_test.wav");
     VirtualClock clock;
     {
-        auto made = make_audio_output(wav_settings(path), clock, nullptr);
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(wav_settings(path), clock);
         ASSERT_EQ(made.error, "");
         AudioOutput& out = *made.output;
+        out.add_source(speaker);
         clock.sleep_ms(50);
-        out.speaker_on(620);
+        speaker.sound(620);
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
-        out.speaker_off();
+        speaker.nosound();
         clock.sleep_ms(200);
-        out.speaker_on(600);
+        speaker.sound(600);
         clock.sleep_ms(500);
-        out.speaker_off();
+        speaker.nosound();
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
     }
@@ -82,10 +85,10 @@ TEST(AudioOutput, NoneIsSilentAndHeadlessAutoToo) {
     VirtualClock clock;
     Settings s;
     s.audio = Settings::Audio::none;
-    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
     s.audio = Settings::Audio::automatic;
     s.display = Settings::Display::headless;
-    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
 }
 
 TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
@@ -98,8 +101,10 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
     for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         testing::internal::CaptureStderr();
-        auto made = make_audio_output(s, clock, nullptr);
-        made.output->speaker_on(440);
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(s, clock);
+        made.output->add_source(speaker);
+        speaker.sound(440);
         clock.sleep_ms(20);
         made.output->advance_to(clock.now_us());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << driver;
@@ -121,15 +126,17 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
     s.audio = Settings::Audio::automatic;
     s.display = Settings::Display::terminal;
     {
-        auto made = make_audio_output(s, clock, nullptr);
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(s, clock);
+        made.output->add_source(speaker);
         ASSERT_FALSE(made.output->silent());
         EXPECT_TRUE(made.output->real_time());
-        made.output->speaker_on(620);
+        speaker.sound(620);
         for (int i = 0; i < 30; ++i) {
             clock.sleep_ms(10);
             made.output->advance_to(clock.now_us());
         }
-        made.output->speaker_off();
+        speaker.nosound();
         clock.sleep_ms(100);
         made.output->advance_to(clock.now_us());
     }
@@ -148,7 +155,7 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
-    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock, nullptr);
+    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock);
     EXPECT_EQ(made.error,
               "ZEPH_AUDIO: cannot write /nonexistent-dir/x.wav: No such file or directory");
     EXPECT_TRUE(made.output->silent());
