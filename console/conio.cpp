@@ -17,6 +17,7 @@ zeph::Console& con() {
 
 zeph::ScreenModel& scr() {
     con().full_screen_op();
+    con().keep_shown();  // what the calls before this one changed
     return con().screen();
 }
 

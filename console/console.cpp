@@ -20,6 +20,7 @@ void Console::full_screen_op() {
 void Console::put(std::uint8_t ch) {
     if (screen_.put(ch)) output_.bell();
     if (!full_screen_) output_.plain_write(ch, screen_.attribute());
+    keep_shown();
 }
 
 void Console::write(std::string_view text) {
@@ -29,7 +30,30 @@ void Console::write(std::string_view text) {
 
 void Console::present() {
     clock_.tick();
-    if (full_screen_) output_.present(screen_);
+    if (!full_screen_) return;
+    output_.present(screen_);
+    presented_us_ = clock_.now_us();
+    presented_generation_ = screen_.generation();
+    unshown_since_us_.reset();
+}
+
+void Console::present_if_due() {
+    if (clock_.now_us() - presented_us_ >= kFrameUs) {
+        present();
+    } else {
+        clock_.tick();
+        keep_shown();
+    }
+}
+
+void Console::keep_shown() {
+    if (!full_screen_ || screen_.generation() == presented_generation_) return;
+    const std::uint64_t now = clock_.now_us();
+    if (!unshown_since_us_) {
+        unshown_since_us_ = now;
+    } else if (now - *unshown_since_us_ >= kFrameUs) {
+        present();
+    }
 }
 
 void Console::check_break() {
@@ -64,7 +88,7 @@ int Console::getch() {
 bool Console::kbhit() {
     if (held_scan_ >= 0) return true;
     check_break();
-    present();
+    present_if_due();
     return input_.peek_key().has_value();
 }
 
@@ -74,7 +98,7 @@ std::uint16_t Console::bios_read_key() {
 }
 
 std::optional<std::uint16_t> Console::bios_peek_key() {
-    present();
+    present_if_due();
     if (auto k = input_.peek_key()) return k->bios_word();
     return std::nullopt;
 }

@@ -41,11 +41,17 @@ class Console {
     void set_break_check(bool on) { break_check_ = on; }
     bool break_check() const { return break_check_; }
 
-    // Shows what is pending (the program waits or polls, or a device asks for it); a poll of
-    // the clock.
+    // Shows what is pending (the program waits, or a device asks for it); a poll of the clock.
     void present();
+    // While the program works: what it wrote reaches the display once it has waited a frame,
+    // so a burst of output still goes out as one update. The console's own output calls it;
+    // so do the machine's busy devices (the drives between their transfers).
+    void keep_shown();
+    static constexpr std::uint64_t kFrameUs = 25'000;
 
   private:
+    // The program polls: shows what changed unless the last update is less than a frame old.
+    void present_if_due();
     // With the check on, a waiting Ctrl-Break ends the program with ^C and status 255.
     void check_break();
     [[noreturn]] void break_exit();
@@ -57,6 +63,9 @@ class Console {
     bool full_screen_ = false;
     bool break_check_ = true;
     int held_scan_ = -1;  // the second code of an extended key, for the next getch
+    std::uint64_t presented_us_ = 0;
+    std::uint64_t presented_generation_ = 0;
+    std::optional<std::uint64_t> unshown_since_us_;  // when a change not yet shown was seen
 };
 
 }  // namespace zeph

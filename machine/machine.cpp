@@ -13,6 +13,7 @@
 #include "console/window/screen_picture.h"
 #include "console/window/window_display.h"
 #include "machine/pc_devices.h"
+#include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/picture/png_picture.h"
 
@@ -34,7 +35,9 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, 
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
     if (s.screen_file) {
         std::FILE* f = std::fopen(s.screen_file->c_str(), "a");
-        if (!f) throw std::runtime_error("ZEPH_SCREEN: cannot write to '" + *s.screen_file + "'");
+        if (!f)
+            throw std::runtime_error("ZEPH_SCREEN: cannot write to '" +
+                                     outside_text(*s.screen_file) + "'");
         std::fclose(f);
     }
     HeadlessDisplay::Options o;
@@ -81,6 +84,8 @@ Machine::Machine(const Settings& settings, Options options)
     printer_scope_.emplace(printer_);
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
+    drives_->set_busy_hook([this] { console_->keep_shown(); });
+    printer_.set_wait_hook([this] { console_->present(); });
     disk_change_ = [this] {
         drives_->change_disks();
         show_disks();
@@ -124,8 +129,9 @@ void Machine::make_display(const Settings& settings, const Options& options) {
 void Machine::attach_pictures(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir))
-        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + dir + "'");
+    if (!std::filesystem::is_directory(dir, ec))
+        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + outside_text(dir) +
+                                 "'");
     headless_->on_key_taken([this, dir] {
         std::string error = write_key_picture(dir, headless_->snapshots_taken());
         if (!error.empty() && !picture_error_shown_) {
@@ -149,8 +155,8 @@ void Machine::show_disks() {
     std::string title;
     for (const auto& d : drives_->disks_in_changers()) {
         if (!title.empty()) title += "  ";
-        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + d.name + " (" +
-                 std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
+        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + outside_text(d.name) +
+                 " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
     if (!title.empty()) display_->set_title(title);
 }
@@ -181,6 +187,7 @@ int Machine::run(const std::function<int()>& body) {
 int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
+    if (settings.error.empty()) settings.error = check_setting_files(settings.settings);
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace zeph;
+using namespace intro;
 
 Settings wav_settings() {
     Settings s;

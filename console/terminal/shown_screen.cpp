@@ -30,14 +30,16 @@ void ShownScreen::replay(int top, int bottom, bool down, int count, EscapeWriter
     }
 }
 
-void ShownScreen::collect_runs(const ScreenModel& screen, int row, std::vector<Run>& runs) {
+void ShownScreen::collect_runs(const ScreenModel& screen, int row, const ScreenView& view,
+                               std::vector<Run>& runs) {
     auto changed = [&](int col) {
         return !(at(col, row) == Cell{screen.char_at(col, row), screen.attr_at(col, row), true});
     };
-    for (int col = 1; col <= kCols; ++col) {
+    const int last = view.first_column + view.columns - 1;
+    for (int col = view.first_column; col <= last; ++col) {
         if (!changed(col)) continue;
         int end = col;
-        for (int c = col + 1; c <= kCols && c - end <= kMaxGap + 1; ++c)
+        for (int c = col + 1; c <= last && c - end <= kMaxGap + 1; ++c)
             if (changed(c)) end = c;
         runs.push_back({row, col, end});
         col = end;
@@ -50,20 +52,25 @@ bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, in
     return true;
 }
 
-void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w) {
+void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                           EscapeWriter& w) {
     w.hide_cursor();  // no cursor flickering over the cells being drawn
-    w.move_to(run.first, run.row);
+    w.move_to(run.first - view.first_column + 1, run.row - view.first_row + 1);
     for (int c = run.first; c <= run.last; ++c) {
         Cell cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
         w.attribute(cell.attr);
         w.glyph(cell.ch);
         at(c, run.row) = cell;
     }
+    // At a narrow terminal's right edge the cursor stays put, where the writer cannot know it.
+    if (view.columns < kCols && run.last == view.first_column + view.columns - 1)
+        w.forget_position();
 }
 
 void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
-                         EscapeWriter& w) {
-    for (std::size_t i = 0; i < scrolls.size();) {
+                         EscapeWriter& w, const ScreenView& view) {
+    // A cut view has no terminal rows for what scrolled out of it: the cells are redrawn.
+    for (std::size_t i = 0; view.whole() && i < scrolls.size();) {
         const auto& s = scrolls[i];
         std::size_t j = i + 1;
         while (j < scrolls.size() && scrolls[j].down == s.down &&
@@ -77,14 +84,20 @@ void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenMode
         i = j;
     }
     std::vector<Run> runs;
-    for (int row = 1; row <= ScreenModel::kRows; ++row) collect_runs(screen, row, runs);
+    for (int row = view.first_row; row < view.first_row + view.rows; ++row)
+        collect_runs(screen, row, view, runs);
     // Runs in the colours the terminal already has go first: a small update (a line moved
     // and the status figures) then changes colours once, not twice.
     const int attr = w.current_attribute();
     std::stable_partition(runs.begin(), runs.end(),
                           [&](const Run& r) { return run_in_attribute(screen, r, attr); });
-    for (const Run& r : runs) draw_run(screen, r, w);
-    w.cursor(screen.cursor_column(), screen.cursor_row(), screen.cursor_shape());
+    for (const Run& r : runs) draw_run(screen, r, view, w);
+    const int col = screen.cursor_column(), row = screen.cursor_row();
+    if (view.shows(col, row)) {
+        w.cursor(col - view.first_column + 1, row - view.first_row + 1, screen.cursor_shape());
+    } else {
+        w.cursor(1, 1, 0);
+    }
 }
 
 }  // namespace zeph

@@ -5,6 +5,7 @@
 
 #include "console/screen_model.h"
 #include "console/terminal/escape_writer.h"
+#include "console/terminal/screen_view.h"
 
 namespace zeph {
 
@@ -16,9 +17,10 @@ class ShownScreen {
 
     // Nothing on the terminal is known (a cleared screen, a resize): the next update draws all.
     void invalidate();
-    // Appends to w what brings the terminal from what it shows to screen.
+    // Appends to w what brings the terminal from what it shows to screen, of which it shows
+    // view (at its top-left). A change of view needs invalidate() first.
     void update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
-                EscapeWriter& w);
+                EscapeWriter& w, const ScreenView& view = {});
 
   private:
     struct Cell {
@@ -35,8 +37,10 @@ class ShownScreen {
         int row, first, last;
     };
     // The changed cells of a row as runs, taking in short gaps of unchanged cells.
-    void collect_runs(const ScreenModel& screen, int row, std::vector<Run>& runs);
-    void draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w);
+    void collect_runs(const ScreenModel& screen, int row, const ScreenView& view,
+                      std::vector<Run>& runs);
+    void draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                  EscapeWriter& w);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
     std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;

@@ -7,8 +7,10 @@
 
 #include "console/display.h"
 #include "console/terminal/escape_writer.h"
+#include "console/terminal/input_reader.h"
 #include "console/terminal/key_parser.h"
 #include "console/terminal/picture_cells.h"
+#include "console/terminal/screen_view.h"
 #include "console/terminal/shown_screen.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
@@ -19,8 +21,9 @@ namespace zeph {
 
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
 // what changed, in one write per update), keys parsed from what the terminal sends, the real
-// clock (the machine's). The 80x25 screen sits at the top-left of a larger terminal; a graphics
-// mode's picture fills the terminal in quadrant blocks.
+// clock (the machine's). The 80x25 screen sits at the top-left of a larger terminal; a smaller
+// one shows the part that matters (screen_view.h), its title saying so. A graphics mode's
+// picture fills the terminal in quadrant blocks.
 class TerminalDisplay final : public Display {
   public:
     struct Options {
@@ -53,15 +56,17 @@ class TerminalDisplay final : public Display {
     // for something to arrive.
     void pump(long long timeout_us);
     void handle_signals();
-    // Shows the screen, or the notice while the terminal is too small.
+    // Shows the whole screen afresh.
     void redraw(const ScreenModel& screen);
+    // The part of the screen the terminal shows now; a new one is drawn afresh.
+    void follow_view(const ScreenModel& screen);
+    // The title: the disk's name, and the notice while the screen is cut.
+    void show_title();
     bool graphics() const { return picture_ && picture_->showing(); }
     // Shows the graphics picture when it changed (all of it when fresh).
     void present_picture(bool fresh);
     void flush_plain();
     void send(const std::string& bytes);
-    // The plain-line phase flows at any size; the full screen needs 80x25.
-    bool usable() const { return !full_screen_ || !size_ || fits_screen(*size_); }
     // A Ctrl-Break waits: taken out of the queue when take is set.
     bool find_break(bool take);
 
@@ -69,6 +74,7 @@ class TerminalDisplay final : public Display {
     Clock& clock_;
     TerminalSession session_;
     TerminalSignals signals_;
+    InputReader reader_;  // after the session: it stops reading before the terminal is restored
     KeyParser parser_;
     EscapeWriter writer_;
     ShownScreen shown_;
@@ -80,10 +86,11 @@ class TerminalDisplay final : public Display {
     std::uint64_t picture_us_ = 0;  // when the picture was last sent
     std::deque<Key> keys_;
     std::optional<CellSize> size_;
+    ScreenView view_;
+    std::string disk_title_;
+    std::string title_shown_;
     bool full_screen_ = false;
     bool redraw_due_ = false;
-    bool notice_shown_ = false;
-    bool input_closed_ = false;
     std::uint64_t presented_generation_ = ~std::uint64_t{0};
     int presented_shape_ = -1;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/audio/sdl_sink.h"
 #include "platform/audio/wav_sink.h"
+#include "platform/core/outside_text.h"
 
 namespace zeph {
 
@@ -60,7 +61,9 @@ AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock
         case Settings::Audio::wav: {
             std::string reason;
             sink = WavSink::create(settings.wav_path, AudioOutput::sample_rate, reason);
-            if (!sink) r.error = "ZEPH_AUDIO: cannot write " + settings.wav_path + ": " + reason;
+            if (!sink)
+                r.error = "ZEPH_AUDIO: cannot write to '" + outside_text(settings.wav_path) +
+                          "': " + reason;
             break;
         }
     }

@@ -157,22 +157,32 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     EXPECT_EQ(end.substr(leave + 8, 5), "Bye\r\n");
 }
 
-TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
+TEST(TerminalDisplay, SmallTerminalShowsThePartThatFitsTakesKeysAndRedrawsWhenResized) {
     Pty pty(70, 20);
     TerminalDisplay d(clock, on(pty));
     ScreenModel s;
-    pty.type("k");  // plain lines flow at any size, and so do their keys
-    EXPECT_EQ(d.take_key(s).ascii, 'k');
     d.enter_full_screen();
-    s.putcell(0, 'Z', 0x1F);
+    s.set_cursor_shape(0);
+    s.putcell(ScreenModel::offset(1, 1), 'T', 0x1F);    // dropped: the text ends on row 24
+    s.putcell(ScreenModel::offset(1, 24), 'S', 0x1F);   // the status row: the view's last
+    s.putcell(ScreenModel::offset(75, 24), 'R', 0x1F);  // beyond the 70 columns
     d.present(s);
     std::string small = pty.output();
-    EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (now 70x20)"), std::string::npos);
-    EXPECT_EQ(small.find('Z'), std::string::npos);
+    EXPECT_EQ(small.find('T'), std::string::npos);
+    EXPECT_NE(small.find("\x1b[20H\x1b[97;44mS"), std::string::npos);  // row 24 on row 20
+    EXPECT_EQ(small.find('R'), std::string::npos);
+    EXPECT_NE(small.find("\x1b]2;screen cut to 70x20: rows 5-24, columns 1-70 of 80x25\a"),
+              std::string::npos);
+    pty.type("k");  // keys reach the program at any size
+    EXPECT_EQ(d.take_key(s).ascii, 'k');
     pty.resize(80, 25);
     ::raise(SIGWINCH);
     d.present(s);
-    EXPECT_NE(pty.output().find('Z'), std::string::npos);
+    std::string whole = pty.output();
+    EXPECT_NE(whole.find("\x1b[2J"), std::string::npos);  // drawn afresh
+    EXPECT_NE(whole.find('T'), std::string::npos);
+    EXPECT_NE(whole.find('R'), std::string::npos);
+    EXPECT_NE(whole.find("\x1b[23;0t"), std::string::npos);  // the terminal's own title back
     d.finish(s, true);
 }
 

@@ -6,7 +6,8 @@
 
 #include "console/cp437.h"
 #include "tests/console/window/psf_fixture.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -67,8 +68,8 @@ struct Refusal {
 class Cp437FontRefused : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(Cp437FontRefused, AChosenFontThatCannotServeIsRefused) {
-    TempTree tmp;
-    tmp.file("f.psf", GetParam().bytes);
+    testing::TempDir tmp;
+    tmp.write("f.psf", GetParam().bytes);
     const std::string path = tmp / "f.psf";
     std::string error;
     EXPECT_FALSE(load_cp437_font(path, error));
@@ -85,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Fonts, Cp437FontRefused,
                          ::testing::Values(Refusal{"not_a_font", "hello", "is not a PSF font"},
                                            Refusal{"eight_by_fourteen", sized(14).psf2(),
                                                    "has 8x14 glyphs, not 8x16"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 TEST(Cp437Font, AChosenFontIsThePrimary) {
-    TempTree tmp;
+    testing::TempDir tmp;
     PsfFixture f;
     f.mapping = {{7, U'A'}};
-    tmp.file("mine.psf", f.psf2());
+    tmp.write("mine.psf", f.psf2());
     std::string error;
     auto font = load_cp437_font((tmp / "mine.psf").string(), error);
     ASSERT_TRUE(font) << error;

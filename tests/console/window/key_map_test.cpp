@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace zeph {
 namespace {
 
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ctrl_f4_changes_disks", {Down{SDL_SCANCODE_F4, SDLK_F4, kCtrl}}, "disks"},
         Case{"alt_enter_full_screen", {Down{SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt}}, "full"},
         Case{"modifier_alone_is_nothing", {Down{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift}}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 }  // namespace
 }  // namespace zeph

@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "tests/console/window/psf_fixture.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -27,12 +28,12 @@ void write_gzip(const std::string& path, const std::string& bytes) {
     gzclose(f);
 }
 
-std::string font_file(const TempTree& tmp, const std::string& bytes, bool gzip) {
+std::string font_file(const testing::TempDir& tmp, const std::string& bytes, bool gzip) {
     const std::string path = tmp / "font.psf";
     if (gzip)
         write_gzip(path, bytes);
     else
-        tmp.file("font.psf", bytes);
+        tmp.write("font.psf", bytes);
     return path;
 }
 
@@ -45,7 +46,7 @@ struct FontCase {
 class PsfFontRead : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(PsfFontRead, FindsEachCharactersGlyphThroughTheTable) {
-    TempTree tmp;
+    testing::TempDir tmp;
     const std::string path = font_file(tmp, GetParam().bytes, GetParam().gzip);
     std::string error;
     auto font = load_psf_font(path, error);
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PsfFontRead,
                                            FontCase{"psf2", sample_font().psf2(), false},
                                            FontCase{"psf1_gzip", sample_font().psf1(), true},
                                            FontCase{"psf2_gzip", sample_font().psf2(), true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 TEST(PsfFont, WithoutATableGlyphsStandAtTheirCodes) {
     PsfFixture f;
@@ -104,7 +105,7 @@ struct BadCase {
 class PsfFontRefused : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(PsfFontRefused, WithOneLineNamingTheFile) {
-    TempTree tmp;
+    testing::TempDir tmp;
     const std::string path = font_file(tmp, GetParam().bytes, GetParam().gzip);
     std::string error;
     EXPECT_FALSE(load_psf_font(path, error));
@@ -117,7 +118,7 @@ std::string cut(std::string s, std::size_t n) {
 
 // A compressed file cut in its middle: the end of the stream is missing.
 std::string gzip_cut() {
-    TempTree tmp;
+    testing::TempDir tmp;
     write_gzip(tmp / "f", sample_font().psf2());
     return cut(tmp.read("f"), 200);
 }
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"text_file", "This is not a font.\n", false, "is not a PSF font"},
         BadCase{"empty_file", "", false, "is not a PSF font"},
         BadCase{"compressed_text", "This is not a font either.\n", true, "is not a PSF font"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 TEST(PsfFont, AMissingFileIsRefusedWithTheSystemsReason) {
     std::string error;

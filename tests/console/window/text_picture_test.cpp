@@ -4,6 +4,7 @@
 
 #include "console/pc_colours.h"
 #include "tests/console/window/psf_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace zeph {
 namespace {
@@ -63,10 +64,11 @@ TEST_P(NinthColumn, CopiesTheEighthOnlyForTheLineDrawingCharacters) {
     EXPECT_TRUE(is(image, 8, 0, GetParam().ninth_lit ? 7 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, NinthColumn,
-                         ::testing::Values(NinthCase{0xB5, false}, NinthCase{0xC1, true},
-                                           NinthCase{0xC5, true}, NinthCase{0xDF, true},
-                                           NinthCase{0xE1, false}, NinthCase{'A', false}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, NinthColumn,
+    ::testing::Values(NinthCase{0xB5, false}, NinthCase{0xC1, true}, NinthCase{0xC5, true},
+                      NinthCase{0xDF, true}, NinthCase{0xE1, false}, NinthCase{'A', false}),
+    testing::named_by([](const NinthCase& c) { return "code " + std::to_string(c.code); }));
 
 TEST_F(TextPicture, BlinkingCharactersVanishInTheOffPhaseOverADarkBackground) {
     screen.set_cursor_shape(0);
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Cursor,
                                            CursorCase{"block", 1, true, 0, 15},
                                            CursorCase{"hidden", 0, true, 1, 0},
                                            CursorCase{"off_phase", 2, false, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 TEST(BlinkPhase, FollowsTheVgasRatesAndNamesTheNextChange) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "platform/audio/wav_sink.h"
 #include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -25,7 +26,7 @@ struct Tone {
 };
 
 // The tone's extent and, from its zero crossings, its frequency.
-Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
+Tone measure(const testing::Wav& w, std::size_t from, std::size_t to) {
     Tone t;
     std::vector<std::size_t> crossings;
     bool sounding = false;
@@ -44,7 +45,8 @@ Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
 }
 
 TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
-    const std::string path = test::temp_path("zeph_speaker_test.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("speaker.wav");
     VirtualClock clock;
     {
         PcSpeaker speaker(clock);
@@ -64,7 +66,7 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
     }
-    const test::Wav w = test::read_wav(path);
+    const testing::Wav w = testing::read_wav(path);
     ASSERT_EQ(w.rate, AudioOutput::sample_rate);
     ASSERT_EQ(w.channels, 1);
     ASSERT_EQ(w.bits, 16);
@@ -78,7 +80,6 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
         EXPECT_NEAR(t.hz, c.hz, 2.0) << c.hz;
         EXPECT_NEAR((t.last + 1 - t.first) * 1000.0 / w.rate, c.length_ms, 5.0) << c.hz;
     }
-    std::filesystem::remove(path);
 }
 
 TEST(AudioOutput, NoneIsSilentAndHeadlessAutoToo) {
@@ -100,14 +101,14 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
     setenv("AUDIODEV", "zeph-no-such-device", 1);
     for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         PcSpeaker speaker(clock);
         auto made = make_audio_output(s, clock);
         made.output->add_source(speaker);
         speaker.sound(440);
         clock.sleep_ms(20);
         made.output->advance_to(clock.now_us());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << driver;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << driver;
         EXPECT_TRUE(made.output->silent()) << driver;
         EXPECT_EQ(made.error, "") << driver;
     }
@@ -118,7 +119,8 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
 // SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
 // and writes it raw to a file.
 TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
-    const std::string path = test::temp_path("zeph_sdl_disk.raw");
+    testing::TempDir dir;
+    const std::string path = dir.path("sdl_disk.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     RealClock clock;
@@ -142,9 +144,8 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    const auto bytes = test::read_bytes(path);
-    std::filesystem::remove(path);
-    test::Wav w;
+    const auto bytes = testing::read_bytes(path);
+    testing::Wav w;
     w.rate = AudioOutput::sample_rate;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
@@ -157,7 +158,7 @@ TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
     auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock);
     EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write /nonexistent-dir/x.wav: No such file or directory");
+              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 
