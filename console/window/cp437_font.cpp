@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "platform/core/outside_text.h"
 
 namespace zeph {
 namespace {
@@ -64,8 +65,9 @@ std::optional<Cp437Font> load_cp437_font(const std::optional<std::string>& prima
         std::string reason;
         auto font = load_psf_font(path, reason);
         if (font && (font->width() != Cp437Font::kWidth || font->height() != Cp437Font::kHeight))
-            reason = "'" + path + "' has " + std::to_string(font->width()) + "x" +
-                     std::to_string(font->height()) + " glyphs, not 8x16";
+            reason = std::string("'").append(outside_text(path)) + "' has " +
+                     std::to_string(font->width()) + "x" + std::to_string(font->height()) +
+                     " glyphs, not 8x16";
         else if (font)
             fonts.push_back(std::move(*font));
         if (!reason.empty()) error = what + reason;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "platform/core/outside_text.h"
 
 namespace zeph {
 namespace {
@@ -121,7 +122,8 @@ std::optional<PsfFont> PsfFont::parse(const std::vector<std::uint8_t>& bytes, st
 }
 
 std::optional<PsfFont> load_psf_font(const std::string& path, std::string& error) {
-    const std::string quoted = "'" + path + "' ";
+    std::string quoted = "'";
+    quoted += outside_text(path) + "' ";
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file) {
         error = quoted + "cannot be read: " + std::strerror(errno ? errno : ENOENT);
