@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key.h"
 
@@ -13,6 +14,12 @@ namespace zeph {
 struct TerminalInput {
     Key key;
     bool disk_change = false;
+};
+
+// A key sequence a terminal's entry names, and the PC key it is.
+struct KeySequence {
+    std::string bytes;
+    Key key;
 };
 
 // Turns the bytes a terminal sends for its keys (xterm, VT220, rxvt, the Linux console, tmux)
@@ -29,6 +36,8 @@ class KeyParser {
     // When a waiting prefix will be given up, if one waits.
     std::optional<std::uint64_t> deadline() const;
     void clear() { buf_.clear(); }
+    // The terminal's own key sequences, tried before the ones built in.
+    void set_sequences(std::vector<KeySequence> sequences) { sequences_ = std::move(sequences); }
 
   private:
     enum class Scan { complete, partial, invalid };
@@ -37,6 +46,7 @@ class KeyParser {
     Scan scan_utf8(std::size_t& length, std::optional<TerminalInput>& out) const;
 
     std::string buf_;
+    std::vector<KeySequence> sequences_;
     std::uint64_t last_feed_us_ = 0;
 };
 

@@ -113,18 +113,40 @@ void ShownPicture::colour(std::string& out, Rgb c, bool background) {
             out += background ? "48;2;" : "38;2;";
             out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
             break;
-        case ColourDepth::palette256:
+        case ColourDepth::palette256: {
+            // The search through the palette is dear; a picture has few colours.
+            const std::uint32_t key = c.r << 16 | c.g << 8 | c.b;
+            auto it = nearest_.find(key);
+            if (it == nearest_.end()) {
+                if (nearest_.size() > 4096) nearest_.clear();
+                it = nearest_.emplace(key, nearest_256(c)).first;
+            }
             out += background ? "48;5;" : "38;5;";
-            out += std::to_string(nearest_256(c));
+            out += std::to_string(it->second);
             break;
-        case ColourDepth::ansi16: {
+        }
+        case ColourDepth::ansi16:
+        case ColourDepth::ansi8: {
+            // Eight colours have no bright backgrounds.
+            const int count = depth_ == ColourDepth::ansi8 && background ? 8 : 16;
             int best = 0;
-            for (int i = 1; i < 16; ++i)
+            for (int i = 1; i < count; ++i)
                 if (squared_distance(pc_rgb(i), c) < squared_distance(pc_rgb(best), c)) best = i;
             append_colour(out, best, background, depth_);
             break;
         }
+        case ColourDepth::monochrome:
+            break;
     }
+}
+
+std::uint8_t ShownPicture::lit_pattern(const PictureCell& cell) {
+    // In the terminal's own colours: the points at least a quarter bright are lit.
+    auto lit = [](Rgb c) { return c.r * 299 + c.g * 587 + c.b * 114 >= 255 * 250; };
+    std::uint8_t pattern = 0;
+    for (int q = 0; q < 4; ++q)
+        if (lit(cell.pattern & (1 << q) ? cell.fg : cell.bg)) pattern |= 1 << q;
+    return pattern;
 }
 
 std::string ShownPicture::update(PictureGrid grid) {
@@ -142,6 +164,11 @@ std::string ShownPicture::update(PictureGrid grid) {
                 out += ';';
                 out += std::to_string(col + 1);
                 out += 'H';
+            }
+            if (depth_ == ColourDepth::monochrome) {
+                out += quadrant_glyph(lit_pattern(cell));
+                next_col = col + 1;
+                continue;
             }
             // A blank cell needs only its background, a full one only its foreground.
             const bool need_fg = cell.pattern != 0, need_bg = cell.pattern != 15;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/terminal/colours.h"
@@ -45,9 +46,11 @@ class ShownPicture {
 
   private:
     void colour(std::string& out, Rgb c, bool background);
+    static std::uint8_t lit_pattern(const PictureCell& cell);
 
     ColourDepth depth_;
     PictureGrid shown_;
+    std::unordered_map<std::uint32_t, int> nearest_;  // RGB to its palette entry
 };
 
 }  // namespace zeph

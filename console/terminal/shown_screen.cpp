@@ -8,6 +8,12 @@ namespace {
 constexpr int kCols = ScreenModel::kColumns;
 // Unchanged cells between two changes are sent again when that is shorter than a cursor move.
 constexpr int kMaxGap = 4;
+// Erasing to the end of the row (3 bytes and perhaps a colour) pays from this many blanks.
+constexpr int kMinErase = 4;
+
+bool blank(std::uint8_t ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
+}
 
 }  // namespace
 
@@ -19,29 +25,60 @@ void ShownScreen::replay(int top, int bottom, bool down, int count, EscapeWriter
     count = std::min(count, bottom - top + 1);
     w.hide_cursor();
     w.scroll(top, bottom, down, count);
+    // The freed rows are blanks in the current colours where the terminal erases in them.
+    const int attr = w.current_attribute();
+    const Cell freed = attr >= 0 && w.erases_as(static_cast<std::uint8_t>(attr))
+                           ? Cell{' ', static_cast<std::uint8_t>(attr), true}
+                           : Cell{};
     const int moved = bottom - top + 1 - count;
     auto row_begin = [&](int row) { return cells_.begin() + (row - 1) * kCols; };
     if (down) {
         std::move_backward(row_begin(top), row_begin(top + moved), row_begin(bottom + 1));
-        std::fill(row_begin(top), row_begin(top + count), Cell{});
+        std::fill(row_begin(top), row_begin(top + count), freed);
     } else {
         std::move(row_begin(top + count), row_begin(bottom + 1), row_begin(top));
-        std::fill(row_begin(top + moved), row_begin(bottom + 1), Cell{});
+        std::fill(row_begin(top + moved), row_begin(bottom + 1), freed);
     }
 }
 
-void ShownScreen::collect_runs(const ScreenModel& screen, int row, std::vector<Run>& runs) {
-    auto changed = [&](int col) {
-        return !(at(col, row) == Cell{screen.char_at(col, row), screen.attr_at(col, row), true});
-    };
+bool ShownScreen::changed(const ScreenModel& screen, int col, int row,
+                          const EscapeWriter& w) const {
+    const Cell& shown = at(col, row);
+    const std::uint8_t ch = screen.char_at(col, row), attr = screen.attr_at(col, row);
+    if (col == kCols && row == ScreenModel::kRows && !w.can_write_last_cell()) return false;
+    if (!shown.known) return true;
+    if (blank(ch) && blank(shown.ch)) return w.blank_look(attr) != w.blank_look(shown.attr);
+    return ch != shown.ch || attr != shown.attr;
+}
+
+void ShownScreen::collect_runs(const ScreenModel& screen, int row, const EscapeWriter& w,
+                               std::vector<Run>& runs) const {
+    const std::size_t row_start = runs.size();
     for (int col = 1; col <= kCols; ++col) {
-        if (!changed(col)) continue;
+        if (!changed(screen, col, row, w)) continue;
         int end = col;
         for (int c = col + 1; c <= kCols && c - end <= kMaxGap + 1; ++c)
-            if (changed(c)) end = c;
+            if (changed(screen, c, row, w)) end = c;
         runs.push_back({row, col, end});
         col = end;
     }
+    if (runs.size() == row_start || !w.can_erase_line()) return;
+    // The blanks that end the row, in one look that erasing gives.
+    const std::uint8_t attr = screen.attr_at(kCols, row);
+    if (!w.erases_as(attr)) return;
+    int from = kCols + 1;
+    while (from > 1 && blank(screen.char_at(from - 1, row)) &&
+           w.blank_look(screen.attr_at(from - 1, row)) == w.blank_look(attr))
+        --from;
+    int to_change = 0;
+    for (int c = from; c <= kCols; ++c) to_change += changed(screen, c, row, w);
+    if (to_change < kMinErase) return;
+    // The first run reaching the blanks erases them, and any run after it goes.
+    auto carrier = std::find_if(runs.begin() + static_cast<std::ptrdiff_t>(row_start), runs.end(),
+                                [&](const Run& r) { return r.last >= from; });
+    carrier->erase_from = std::max(carrier->first, from);
+    carrier->last = kCols;
+    runs.erase(carrier + 1, runs.end());
 }
 
 bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const {
@@ -50,19 +87,65 @@ bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, in
     return true;
 }
 
+int ShownScreen::lead_in(const ScreenModel& screen, const Run& run, const EscapeWriter& w) const {
+    // From the cursor's column on the same row, or from the first column after a CR, the
+    // unchanged cells before the run cost less than a move, when they need no colour change.
+    if (w.row() != run.row || w.column() == run.first) return run.first;
+    const int from = w.column() != 0 && w.column() < run.first ? w.column() : 1;
+    if (run.first - from > kMaxGap) return run.first;
+    for (int c = from; c < run.first; ++c)
+        if (screen.attr_at(c, run.row) != screen.attr_at(run.first, run.row)) return run.first;
+    return from;
+}
+
 void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w) {
     w.hide_cursor();  // no cursor flickering over the cells being drawn
-    w.move_to(run.first, run.row);
-    for (int c = run.first; c <= run.last; ++c) {
-        Cell cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
-        w.attribute(cell.attr);
-        w.glyph(cell.ch);
-        at(c, run.row) = cell;
+    const int first = lead_in(screen, run, w);
+    w.move_to(first, run.row);
+    const int written = run.erase_from ? run.erase_from - 1 : run.last;
+    for (int c = first; c <= written;) {
+        const std::uint8_t ch = screen.char_at(c, run.row), attr = screen.attr_at(c, run.row);
+        int same = 1;
+        while (c + same <= written && screen.char_at(c + same, run.row) == ch &&
+               screen.attr_at(c + same, run.row) == attr)
+            ++same;
+        w.attribute(attr);
+        w.glyph(ch, same);
+        for (int i = 0; i < same; ++i) at(c + i, run.row) = Cell{ch, attr, true};
+        c += same;
     }
+    if (run.erase_from) {
+        w.move_to(run.erase_from, run.row);
+        w.attribute(screen.attr_at(run.erase_from, run.row));
+        w.erase_line();
+        for (int c = run.erase_from; c <= kCols; ++c)
+            at(c, run.row) = Cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
+    }
+}
+
+void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
+                               bool only_current, EscapeWriter& w) {
+    std::vector<Run> runs;
+    for (int row = 1; row <= ScreenModel::kRows; ++row)
+        if (rows[row]) collect_runs(screen, row, w, runs);
+    // Runs in the colours the terminal already has go first: a small update (a line moved
+    // and the status figures) then changes colours once, not twice.
+    const int attr = w.current_attribute();
+    auto current = std::stable_partition(runs.begin(), runs.end(), [&](const Run& r) {
+        return run_in_attribute(screen, r, attr);
+    });
+    if (only_current) runs.erase(current, runs.end());
+    for (const Run& r : runs) draw_run(screen, r, w);
 }
 
 void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
                          EscapeWriter& w) {
+    struct Block {
+        int top, bottom, count;
+        bool down;
+    };
+    std::vector<Block> blocks;
+    std::vector<bool> outside(ScreenModel::kRows + 1, true);
     for (std::size_t i = 0; i < scrolls.size();) {
         const auto& s = scrolls[i];
         std::size_t j = i + 1;
@@ -71,19 +154,18 @@ void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenMode
                scrolls[j].area.left == s.area.left && scrolls[j].area.right == s.area.right)
             ++j;
         // Only whole-width blocks: the terminal's region spans every column.
-        if (s.area.left == 1 && s.area.right == kCols && s.area.top < s.area.bottom) {
-            replay(s.area.top, s.area.bottom, s.down, static_cast<int>(j - i), w);
+        if (w.can_scroll() && s.area.left == 1 && s.area.right == kCols &&
+            s.area.top < s.area.bottom) {
+            blocks.push_back({s.area.top, s.area.bottom, static_cast<int>(j - i), s.down});
+            for (int row = s.area.top; row <= s.area.bottom; ++row) outside[row] = false;
         }
         i = j;
     }
-    std::vector<Run> runs;
-    for (int row = 1; row <= ScreenModel::kRows; ++row) collect_runs(screen, row, runs);
-    // Runs in the colours the terminal already has go first: a small update (a line moved
-    // and the status figures) then changes colours once, not twice.
-    const int attr = w.current_attribute();
-    std::stable_partition(runs.begin(), runs.end(),
-                          [&](const Run& r) { return run_in_attribute(screen, r, attr); });
-    for (const Run& r : runs) draw_run(screen, r, w);
+    // The rows no scroll moves can change first where the cursor and colours are at hand
+    // (the status figures after the last line's).
+    if (!blocks.empty()) draw_changes(screen, outside, true, w);
+    for (const Block& b : blocks) replay(b.top, b.bottom, b.down, b.count, w);
+    draw_changes(screen, std::vector<bool>(ScreenModel::kRows + 1, true), false, w);
     w.cursor(screen.cursor_column(), screen.cursor_row(), screen.cursor_shape());
 }
 

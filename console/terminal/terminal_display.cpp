@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 
 #include "console/headless/snapshot.h"
 #include "platform/core/program_exit.h"
@@ -17,14 +18,35 @@ constexpr std::size_t kPlainBuffer = 4096;
 // and each picture costs a scaling and a diff.
 constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
+TerminalCaps usable_caps(const std::string& term) {
+    TerminalCaps caps = terminal_caps(term);
+    if (!caps.refusal.empty()) throw std::runtime_error(caps.refusal);
+    return caps;
+}
+
+// Back to what the terminal had: colours, scroll region, autowrap, cursor shape and
+// visibility, then the main screen (or a cleared one, where there is no other).
+std::string leaving_sequence(const TerminalCaps& c) {
+    std::string s = "\x1b[0m";
+    if (c.ansi_cursor && !c.scroll_region.empty()) s += "\x1b[r";
+    s += c.autowrap_on + c.default_cursor + c.show_cursor;
+    s += c.leave_alternate.empty() ? c.clear : c.leave_alternate;
+    return s;
+}
+
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(Options options)
     : options_(std::move(options)),
+      caps_(usable_caps(options_.term)),
+      depth_(colour_depth(options_.colorterm, options_.term, caps_.colours, options_.no_colour)),
       session_(options_.in_fd, options_.out_fd),
-      writer_(colour_depth(options_.colorterm, options_.term)),
-      shown_picture_(colour_depth(options_.colorterm, options_.term)),
-      size_(window_size(options_.out_fd)) {}
+      writer_(depth_, caps_),
+      shown_picture_(depth_),
+      size_(window_size(options_.out_fd)) {
+    session_.use_sequences(caps_.enter_alternate + caps_.autowrap_off, leaving_sequence(caps_));
+    parser_.set_sequences(caps_.keys);
+}
 
 TerminalDisplay::~TerminalDisplay() = default;
 

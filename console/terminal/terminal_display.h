@@ -10,6 +10,7 @@
 #include "console/terminal/key_parser.h"
 #include "console/terminal/picture_cells.h"
 #include "console/terminal/shown_screen.h"
+#include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/window_size.h"
@@ -27,9 +28,11 @@ class TerminalDisplay final : public Display {
         int out_fd = 1;
         std::string colorterm;              // $COLORTERM
         std::string term;                   // $TERM
+        bool no_colour = false;             // $NO_COLOR set and not empty
         std::function<void()> disk_change;  // the host's Ctrl-F4
     };
-    // Throws std::runtime_error when in_fd or out_fd is not a terminal.
+    // Throws std::runtime_error when in_fd or out_fd is not a terminal, or when the terminal
+    // cannot show a full screen.
     explicit TerminalDisplay(Options options);
     ~TerminalDisplay() override;
 
@@ -68,6 +71,8 @@ class TerminalDisplay final : public Display {
     bool find_break(bool take);
 
     Options options_;
+    TerminalCaps caps_;
+    ColourDepth depth_;
     RealClock clock_;
     TerminalSession session_;
     TerminalSignals signals_;

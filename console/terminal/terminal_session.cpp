@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,12 +22,26 @@ struct Live {
     volatile std::sig_atomic_t raw_on = 0;  // raw mode is applied now
     volatile std::sig_atomic_t full_screen = 0;
     volatile std::sig_atomic_t title = 0;
+    // The terminal's sequences for entering and leaving the full screen.
+    char enter[256] = {}, leave[256] = {};
+    std::size_t enter_size = 0, leave_size = 0;
 };
 Live live;
 
 constexpr std::string_view kEnterFull = "\x1b[?1049h\x1b[?7l";
 // Colours, scroll region, autowrap, cursor shape and visibility, then the main screen.
 constexpr std::string_view kLeaveFull = "\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+void keep(std::string_view s, char (&buffer)[256], std::size_t& size) {
+    size = std::min(s.size(), sizeof buffer);
+    std::memcpy(buffer, s.data(), size);
+}
+std::string_view entering() {
+    return {live.enter, live.enter_size};
+}
+std::string_view leaving() {
+    return {live.leave, live.leave_size};
+}
 constexpr std::string_view kLeavePlain = "\x1b[0m";
 constexpr std::string_view kTitleBack = "\x1b[23;0t";
 
@@ -53,7 +68,7 @@ void put(std::string_view s) {
 
 void restore_live() {
     if (!live.active || !live.raw_on) return;
-    put(live.full_screen ? kLeaveFull : kLeavePlain);
+    put(live.full_screen ? leaving() : kLeavePlain);
     if (live.title) put(kTitleBack);
     ::tcsetattr(live.in_fd, TCSANOW, &live.saved);
     live.raw_on = 0;
@@ -83,7 +98,7 @@ void resume_terminal_from_signal() {
         if (!live.raw_on) {
             // The shell may have changed the settings while we were stopped: take them again.
             ::tcgetattr(live.in_fd, &live.saved);
-            if (live.full_screen) put(kEnterFull);
+            if (live.full_screen) put(entering());
         }
         // Also after a stop we could not see (SIGSTOP), in case the shell took raw mode away.
         ::tcsetattr(live.in_fd, TCSANOW, &live.raw);
@@ -113,6 +128,8 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
     live.raw = raw;
     live.full_screen = 0;
     live.title = 0;
+    keep(kEnterFull, live.enter, live.enter_size);
+    keep(kLeaveFull, live.leave, live.leave_size);
     if (::tcsetattr(in_fd, TCSADRAIN, &raw) != 0)
         throw std::runtime_error(std::string("terminal: cannot enter raw mode: ") +
                                  std::strerror(errno));
@@ -127,20 +144,27 @@ TerminalSession::~TerminalSession() {
     live.active = 0;
 }
 
+void TerminalSession::use_sequences(std::string_view enter, std::string_view leave) {
+    keep(enter, live.enter, live.enter_size);
+    keep(leave, live.leave, live.leave_size);
+}
+
 void TerminalSession::enter_full_screen() {
     if (live.full_screen) return;
-    put(kEnterFull);
+    put(entering());
     live.full_screen = 1;
 }
 
 void TerminalSession::leave_full_screen() {
     if (!live.full_screen) return;
-    put(kLeaveFull);
+    put(leaving());
     live.full_screen = 0;
 }
 
 void TerminalSession::resave_main_screen() {
-    if (live.full_screen) put("\x1b[?1049l\x1b[?1049h");
+    if (!live.full_screen) return;
+    put(leaving());
+    put(entering());
 }
 
 bool TerminalSession::full_screen() const {

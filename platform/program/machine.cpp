@@ -46,6 +46,7 @@ std::unique_ptr<Display> make_terminal(std::function<void()> disk_change) {
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
     return std::make_unique<TerminalDisplay>(std::move(o));
 }
