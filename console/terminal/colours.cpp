@@ -49,7 +49,7 @@ ColourDepth colour_depth(std::string_view colorterm, std::string_view term, int 
     if (entry_colours < 0)
         return term.find("256color") != std::string_view::npos ? ColourDepth::palette256
                                                                : ColourDepth::ansi16;
-    return entry_colours >= 256 ? ColourDepth::palette256
+    return entry_colours >= 256  ? ColourDepth::palette256
            : entry_colours >= 16 ? ColourDepth::ansi16
                                  : ColourDepth::ansi8;
 }

@@ -118,12 +118,17 @@ bool EscapeWriter::erases_as(std::uint8_t attr) const {
     return caps_.erase_in_colour;
 }
 
+std::uint8_t EscapeWriter::blank_attribute(std::uint8_t attr) const {
+    if (depth_ == ColourDepth::monochrome)  // plain, or plain reverse: black on grey
+        return static_cast<std::uint8_t>((attr & 0x70) ? attr & 0x70 : 0x07);
+    if (attr_ < 0) return attr;
+    return static_cast<std::uint8_t>((attr & 0x70) | (attr_ & 0x8F));
+}
+
 int EscapeWriter::blank_look(std::uint8_t attr) const {
     if (depth_ != ColourDepth::monochrome) return (attr >> 4) & 7;
-    // A blank shows only reverse video and underline.
-    const std::string style = monochrome_sgr(attr);
-    return (style.find(";7") != std::string::npos ? 1 : 0) |
-           (style.find(";4") != std::string::npos ? 2 : 0);
+    // A blank (written without underline) shows only reverse video.
+    return (attr & 0x70) != 0 ? 1 : 0;
 }
 
 void EscapeWriter::scroll(int top, int bottom, bool down, int count) {

@@ -35,14 +35,16 @@ class EscapeWriter {
     void erase_line();
     // Whether erase_line() (and a scroll's freed rows) shows blanks in attr exactly.
     bool erases_as(std::uint8_t attr) const;
+    // The attribute to write a blank in attr with: its background; the foreground and blink,
+    // which a blank does not show, as the terminal has them (in monochrome none, or the blank
+    // would be underlined).
+    std::uint8_t blank_attribute(std::uint8_t attr) const;
     // What a blank cell in attr looks like: two attributes with the same look show the same
     // blank.
     int blank_look(std::uint8_t attr) const;
     bool can_erase_line() const { return !caps_.erase_line.empty(); }
     // Writing the bottom-right cell does not scroll the screen.
-    bool can_write_last_cell() const {
-        return !caps_.autowrap_off.empty() || caps_.wraps_late;
-    }
+    bool can_write_last_cell() const { return !caps_.autowrap_off.empty() || caps_.wraps_late; }
     // The terminal can move rows inside a scroll region.
     bool can_scroll() const { return !caps_.scroll_region.empty(); }
     // Moves rows top..bottom by count inside a scroll region (down: insert lines at top).

@@ -109,14 +109,24 @@ void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, EscapeWrit
         while (c + same <= written && screen.char_at(c + same, run.row) == ch &&
                screen.attr_at(c + same, run.row) == attr)
             ++same;
-        w.attribute(attr);
+        // Blanks between two words of one attribute stay in it (an underline goes on under
+        // them); other blanks take the look they need and nothing more.
+        const int next = c + same, current = w.current_attribute();
+        const bool inside = next <= written && !blank(screen.char_at(next, run.row)) &&
+                            screen.attr_at(next, run.row) == current &&
+                            w.blank_look(attr) == w.blank_look(static_cast<std::uint8_t>(current));
+        if (!blank(ch)) {
+            w.attribute(attr);
+        } else if (!inside) {
+            w.attribute(w.blank_attribute(attr));
+        }
         w.glyph(ch, same);
         for (int i = 0; i < same; ++i) at(c + i, run.row) = Cell{ch, attr, true};
         c += same;
     }
     if (run.erase_from) {
         w.move_to(run.erase_from, run.row);
-        w.attribute(screen.attr_at(run.erase_from, run.row));
+        w.attribute(w.blank_attribute(screen.attr_at(run.erase_from, run.row)));
         w.erase_line();
         for (int c = run.erase_from; c <= kCols; ++c)
             at(c, run.row) = Cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
@@ -131,9 +141,8 @@ void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool
     // Runs in the colours the terminal already has go first: a small update (a line moved
     // and the status figures) then changes colours once, not twice.
     const int attr = w.current_attribute();
-    auto current = std::stable_partition(runs.begin(), runs.end(), [&](const Run& r) {
-        return run_in_attribute(screen, r, attr);
-    });
+    auto current = std::stable_partition(
+        runs.begin(), runs.end(), [&](const Run& r) { return run_in_attribute(screen, r, attr); });
     if (only_current) runs.erase(current, runs.end());
     for (const Run& r : runs) draw_run(screen, r, w);
 }

@@ -63,8 +63,8 @@ TerminalCaps from_entry(const TerminfoEntry& e, std::string_view term) {
     c.scroll_reverse = e.string("ri");
     c.repeats = expand(e.string("rep"), 'x', 5) == "x\x1b[4b";
     // ANSI's CUP (ESC [ row ; col H from 1) and CUF: the writer's short forms are the same.
-    c.ansi_cursor = expand(c.cursor_address, 4, 6) == "\x1b[5;7H" &&
-                    expand(e.string("cuf"), 3) == "\x1b[3C";
+    c.ansi_cursor =
+        expand(c.cursor_address, 4, 6) == "\x1b[5;7H" && expand(e.string("cuf"), 3) == "\x1b[3C";
     // Colours: how many, when the entry sets them the ANSI way (SGR 30-37, 38;5;n), else none.
     const int colours = e.number("colors");
     c.colours = colours > 0 && expand(e.string("setaf"), 1) == "\x1b[31m" ? colours : 0;

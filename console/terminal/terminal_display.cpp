@@ -105,7 +105,8 @@ void TerminalDisplay::present_picture(bool fresh) {
     picture_generation_ = picture_->generation();
     std::string bytes = writer_.take();
     picture_->picture(picture_image_);
-    bytes += shown_picture_.update(picture_cells(picture_image_, size_.value_or(CellSize{80, 25})));
+    bytes += shown_picture_.update(
+        picture_converter_.convert(picture_image_, size_.value_or(CellSize{80, 25})));
     send(bytes);
     // The picture's colours and cursor moves bypass the writer: it knows nothing now.
     writer_.forget();

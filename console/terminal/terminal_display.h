@@ -29,6 +29,7 @@ class TerminalDisplay final : public Display {
         std::string colorterm;              // $COLORTERM
         std::string term;                   // $TERM
         bool no_colour = false;             // $NO_COLOR set and not empty
+        std::optional<CellPattern> cells;   // a picture's cells; unset: by the scale
         std::function<void()> disk_change;  // the host's Ctrl-F4
     };
     // Throws std::runtime_error when in_fd or out_fd is not a terminal, or when the terminal
@@ -80,6 +81,7 @@ class TerminalDisplay final : public Display {
     EscapeWriter writer_;
     ShownScreen shown_;
     const PictureSource* picture_ = nullptr;
+    PictureConverter picture_converter_{options_.cells};
     ShownPicture shown_picture_;
     IndexedImage picture_image_;  // reused from picture to picture
     bool picture_shown_ = false;  // the terminal shows the picture, not the text screen

@@ -40,8 +40,12 @@ std::string env_or_empty(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal(std::function<void()> disk_change) {
+std::unique_ptr<Display> make_terminal(const Settings& settings,
+                                       std::function<void()> disk_change) {
     TerminalDisplay::Options o;
+    if (settings.cells != Settings::Cells::automatic)
+        o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
+                                                             : CellPattern::quadrants;
     o.in_fd = STDIN_FILENO;
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
@@ -57,7 +61,7 @@ Machine::Machine(const Settings& settings, Options options)
         if (disk_change_) disk_change_();
     };
     if (settings_.display == Settings::Display::terminal) {
-        display_ = make_terminal(disk_change);
+        display_ = make_terminal(settings_, disk_change);
     } else {
         display_ = make_headless(settings_, options.out, disk_change);
     }

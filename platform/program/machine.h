@@ -86,7 +86,7 @@ class Machine {
 
 // The terminal display on standard input and output, colours as COLORTERM and TERM tell.
 // Throws std::runtime_error with a one-line message when they are not both terminals.
-std::unique_ptr<Display> make_terminal(std::function<void()> disk_change);
+std::unique_ptr<Display> make_terminal(const Settings& settings, std::function<void()> disk_change);
 
 // The program's parameters as DOS gives them: blank-separated words after the program name.
 struct ProgramArgs {

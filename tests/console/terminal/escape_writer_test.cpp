@@ -25,18 +25,18 @@ TEST_P(Moves, TakeTheShortestForm) {
     EXPECT_EQ(w.take(), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromTheCursor, Moves,
-    ::testing::Values(MoveCase{"OneLeftIsABackspace", 10, 5, 9, 5, "\b"},
-                      MoveCase{"RowStartIsACarriageReturn", 10, 5, 1, 5, "\r"},
-                      MoveCase{"NearTheRowStart", 40, 5, 4, 5, "\r\x1b[3C"},
-                      MoveCase{"Forward", 10, 5, 30, 5, "\x1b[20C"},
-                      MoveCase{"DownOneIsALineFeed", 10, 5, 10, 6, "\n"},
-                      MoveCase{"NextRowStart", 10, 5, 1, 6, "\r\n"},
-                      // A line feed on the region's last row would scroll it.
-                      MoveCase{"NotFromTheRegionsLastRow", 10, 21, 1, 22, "\x1b[22H"},
-                      MoveCase{"Elsewhere", 10, 5, 64, 24, "\x1b[24;64H"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FromTheCursor, Moves,
+                         ::testing::Values(MoveCase{"OneLeftIsABackspace", 10, 5, 9, 5, "\b"},
+                                           MoveCase{"RowStartIsACarriageReturn", 10, 5, 1, 5, "\r"},
+                                           MoveCase{"NearTheRowStart", 40, 5, 4, 5, "\r\x1b[3C"},
+                                           MoveCase{"Forward", 10, 5, 30, 5, "\x1b[20C"},
+                                           MoveCase{"DownOneIsALineFeed", 10, 5, 10, 6, "\n"},
+                                           MoveCase{"NextRowStart", 10, 5, 1, 6, "\r\n"},
+                                           // A line feed on the region's last row would scroll it.
+                                           MoveCase{"NotFromTheRegionsLastRow", 10, 21, 1, 22,
+                                                    "\x1b[22H"},
+                                           MoveCase{"Elsewhere", 10, 5, 64, 24, "\x1b[24;64H"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EscapeWriter, ATerminalWithOtherAddressingGetsItsOwn) {
     TerminalCaps caps;
@@ -63,8 +63,7 @@ TEST_P(Monochrome, AttributesAsTheMonochromeAdapterShowedThem) {
 INSTANTIATE_TEST_SUITE_P(
     PcAttributes, Monochrome,
     ::testing::Values(MonoCase{"GreyOnBlackIsPlain", 0x07, "0"},
-                      MonoCase{"WhiteIsBold", 0x0F, "0;1"},
-                      MonoCase{"DarkGreyIsBold", 0x08, "0;1"},
+                      MonoCase{"WhiteIsBold", 0x0F, "0;1"}, MonoCase{"DarkGreyIsBold", 0x08, "0;1"},
                       MonoCase{"BlackOnGreyIsReverse", 0x70, "0;7"},
                       MonoCase{"WhiteOnBlueIsBoldReverse", 0x1F, "0;1;7"},
                       // The viewer's search highlight (yellow) and selected option (magenta

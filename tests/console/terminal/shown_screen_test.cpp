@@ -204,6 +204,17 @@ TEST(ShownScreen, TheRowAScrollFreesIsKnownBlankInTheCurrentColours) {
     EXPECT_EQ(out, "\x1b[?25l\x1b[2;21r\x1b[21H\na\x1b[28Cb\x1b[1H\x1b[?25h") << out;
 }
 
+TEST(ShownScreen, MonochromeUnderlinesTheWordsNotTheBlanksAfterThem) {
+    Drawn d(ColourDepth::monochrome);
+    const std::string text = "ab cd     ";  // magenta on grey: reverse and underlined
+    for (std::size_t i = 0; i < text.size(); ++i)
+        d.model.putcell(ScreenModel::offset(11 + static_cast<int>(i), 4),
+                        static_cast<std::uint8_t>(text[i]), 0x75);
+    d.model.putcell(ScreenModel::offset(21, 4), 'x', 0x70);
+    std::string out = d.update();
+    EXPECT_NE(out.find("\x1b[0;4;7mab cd\x1b[0;7m     x"), std::string::npos) << out;
+}
+
 TEST(ShownScreen, BlanksThatLookTheSameAreNotSentAgain) {
     Drawn d;
     // A new foreground on blanks changes nothing to see; a new background does.

@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         CapsCase{"LinuxConsole", "linux", true, ColourDepth::ansi8, "", "\x1b[?25l\x1b[?1c", "",
                  true, "\x1b[[E", 63},
         // No colours, no cursor visibility; its F5 is what other terminals send for keypad 4.
-        CapsCase{"Vt100", "vt100", true, ColourDepth::monochrome, "", "", "", false, "\x1bOt",
-                 63},
+        CapsCase{"Vt100", "vt100", true, ColourDepth::monochrome, "", "", "", false, "\x1bOt", 63},
         CapsCase{"UnknownNameGetsXterms", "zeph-no-such-terminal", false, ColourDepth::ansi16,
                  "\x1b[?1049h", "\x1b[?25l", "\x1b[1 q", true, "\x1b[H", 71}),
     [](const auto& info) { return std::string(info.param.name); });

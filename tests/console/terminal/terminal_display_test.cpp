@@ -90,8 +90,9 @@ TEST(TerminalDisplay, RefusesATerminalThatCannotShowAFullScreenAndLeavesItAlone)
         TerminalDisplay d(o);
         ADD_FAILURE() << "a dumb terminal was taken";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen");
+        EXPECT_STREQ(
+            e.what(),
+            "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen");
     }
     termios after{};
     tcgetattr(pty.slave(), &after);
