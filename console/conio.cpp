@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "platform/core/active.h"
+#include "platform/speaker/pc_speaker.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ zeph::Console& con() {
 
 zeph::ScreenModel& scr() {
     con().full_screen_op();
+    con().keep_shown();  // what the calls before this one changed
     return con().screen();
 }
 
@@ -133,10 +135,10 @@ void delay(unsigned ms) {
     con().delay(ms);
 }
 void sound(unsigned hz) {
-    con().sound(hz);
+    zeph::Active<zeph::PcSpeaker>::get().sound(hz);
 }
 void nosound() {
-    con().nosound();
+    zeph::Active<zeph::PcSpeaker>::get().nosound();
 }
 
 void setcbrk(int on) {

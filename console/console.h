@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "console/display.h"
+#include "console/key_input.h"
 #include "console/screen_model.h"
-#include "platform/audio/audio_output.h"
+#include "console/screen_output.h"
+#include "platform/core/clock.h"
 
 namespace zeph {
 
@@ -12,12 +14,13 @@ namespace zeph {
 // them out, the Ctrl-Break check, and the switch from plain lines to the full screen.
 class Console {
   public:
-    explicit Console(Display& display);
+    Console(ScreenOutput& output, KeyInput& input, Clock& clock);
     ~Console();
 
     ScreenModel& screen() { return screen_; }
     const ScreenModel& screen() const { return screen_; }
-    Display& display() { return display_; }
+    ScreenOutput& output() { return output_; }
+    Clock& clock() { return clock_; }
     bool full_screen() const { return full_screen_; }
 
     // Output. Full-screen operations switch the display out of the plain-line phase first.
@@ -32,34 +35,37 @@ class Console {
     std::uint16_t bios_read_key();
     std::optional<std::uint16_t> bios_peek_key();
 
+    // Waits on the clock, in the clock's slices, so that its hook keeps the sound fed.
     void delay(unsigned ms);
-    // The PC speaker: through the audio output when there is one, and always to the display.
-    void sound(unsigned hz);
-    void nosound();
 
-    // The machine's sound, kept in step with the clock at every wait and poll; null: none.
-    void set_audio(AudioOutput* audio) { audio_ = audio; }
-    // Renders the sound up to the clock's present time.
-    void catch_up_sound();
     void set_break_check(bool on) { break_check_ = on; }
     bool break_check() const { return break_check_; }
 
-    // Shows what is pending (the program waits or polls, or a device asks for it).
+    // Shows what is pending (the program waits, or a device asks for it); a poll of the clock.
     void present();
+    // While the program works: what it wrote reaches the display once it has waited a frame,
+    // so a burst of output still goes out as one update. The console's own output calls it;
+    // so do the machine's busy devices (the drives between their transfers).
+    void keep_shown();
+    static constexpr std::uint64_t kFrameUs = 25'000;
 
   private:
+    // The program polls: shows what changed unless the last update is less than a frame old.
+    void present_if_due();
     // With the check on, a waiting Ctrl-Break ends the program with ^C and status 255.
     void check_break();
     [[noreturn]] void break_exit();
 
-    bool heard() const { return audio_ && !audio_->silent(); }
-
-    Display& display_;
-    AudioOutput* audio_ = nullptr;
+    ScreenOutput& output_;
+    KeyInput& input_;
+    Clock& clock_;
     ScreenModel screen_;
     bool full_screen_ = false;
     bool break_check_ = true;
     int held_scan_ = -1;  // the second code of an extended key, for the next getch
+    std::uint64_t presented_us_ = 0;
+    std::uint64_t presented_generation_ = 0;
+    std::optional<std::uint64_t> unshown_since_us_;  // when a change not yet shown was seen
 };
 
 }  // namespace zeph

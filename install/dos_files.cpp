@@ -31,6 +31,7 @@ int DosFiles::open(const std::string& name) {
 }
 
 int DosFiles::create(const std::string& name) {
+    full_ = false;
     return dos::creat(name.c_str());
 }
 
@@ -48,12 +49,18 @@ long DosFiles::read(int handle, void* buffer, long count) {
 
 long DosFiles::write(int handle, const void* buffer, long count) {
     long done = 0;
+    full_ = false;
     while (done < count) {
+        long block = std::min(count - done, DOS_BLOCK);
         long n = dos::write(handle, static_cast<const char*>(buffer) + done,
-                            static_cast<unsigned>(std::min(count - done, DOS_BLOCK)));
+                            static_cast<unsigned>(block));
         if (n < 0) return done > 0 ? done : -1;
         done += n;
-        if (n == 0) break;
+        // DOS reports a full disk as a short count.
+        if (n < block) {
+            full_ = true;
+            break;
+        }
     }
     return done;
 }

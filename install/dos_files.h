@@ -23,6 +23,10 @@ class DosFiles : public zeph::UncompressFiles {
     // One rename of the host over the packed file (DOS would delete it first), so that at no
     // moment neither file is on the disk.
     bool replace(const std::string& from, const std::string& to) override;
+    bool full() const override { return full_; }
+
+  private:
+    bool full_ = false;
 };
 
 // The host of the decompression module while the installer runs; active while it lives.

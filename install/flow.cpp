@@ -29,8 +29,8 @@ int drive_dialog() {
         gotoxy(38, 12);
         int key = getkey();
         while (key != 'A' && key != 'B' && key != KEY_ENTER && key != KEY_ESC) key = getkey();
-        // Tested as "not a letter" rather than "Enter or Esc": GCC 12 at -O2 compiles the
-        // latter form into a return for A and B as well.
+        // Tested as "not a letter" rather than "Enter or Esc": GCC 12.2 at -O2 compiles the
+        // latter form into a return for A and B as well (tests/install/gcc12_loop_test.cpp).
         if (key != 'A' && key != 'B') return key;
         drive[0] = static_cast<char>(key);
     }

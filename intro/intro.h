@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/program/machine.h"
+#include "platform/dos/program_start.h"
 
 namespace intro {
 

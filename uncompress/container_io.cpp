@@ -1,6 +1,9 @@
 #include "uncompress/container_io.h"
 
+#include <strings.h>
+
 #include "platform/core/active.h"
+#include "platform/core/outside_text.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {
@@ -21,26 +24,43 @@ void Tell(MessageChannel where, const Message& message) {
     host.getkey();
 }
 
+namespace {
+std::string named(const std::string& name, const std::string& product) {
+    return outside_text(name) + (product.empty() ? "" : " for " + outside_text(product));
+}
+}  // namespace
+
 Message OpenFailed(const std::string& name) {
-    return {"Unable to open file: " + name, "   "};
+    return {"Unable to open file: " + outside_text(name), "   "};
 }
-Message CreateFailed(const std::string& name) {
-    return {"Unable to create file: " + name, "   "};
+Message CreateFailed(const std::string& name, const std::string& product) {
+    return {"Unable to create file: " + named(name, product), "   "};
 }
-Message WriteFailed(const std::string& name) {
-    return {"Unable to write file: " + name, "   "};
+Message WriteFailed(const std::string& name, const std::string& product) {
+    if (Host().files.full()) return {"Disk full: unable to write " + named(name, product), "   "};
+    return {"Unable to write file: " + named(name, product), "   "};
 }
 Message ReplaceFailed(const std::string& name) {
-    return {"Unable to replace file: " + name, "   "};
+    return {"Unable to replace file: " + outside_text(name), "   "};
 }
 Message Unrecognized(const std::string& name) {
-    return {"Unrecognized header in " + name + "."};
+    return {"Unrecognized header in " + outside_text(name) + "."};
 }
 Message Damaged(const std::string& name) {
-    return {"Damaged data in " + name + "."};
+    return {"Damaged data in " + outside_text(name) + "."};
 }
 Message BadTable(const std::string& name) {
-    return {"Bad chunk table in " + name + "."};
+    return {"Bad chunk table in " + outside_text(name) + "."};
+}
+
+int UncompressFiles::create_temporary(const std::string& packed, std::string& name) {
+    std::size_t cut = packed.find_last_of("/\\:");
+    name = (cut == std::string::npos ? std::string() : packed.substr(0, cut + 1)) + "tmpfile";
+    return strcasecmp(name.c_str(), packed.c_str()) == 0 ? -1 : create(name);
+}
+
+bool UncompressTargetFull() {
+    return Host().files.full();
 }
 
 std::uint32_t GetLE32(const std::uint8_t* p) {

@@ -15,9 +15,12 @@ struct Message {
     std::string text;
     const char* gap = " ";
 };
+// Each quotes the names as outside text. `product`: the packed file that a temporary file
+// `name` is for, if any.
 Message OpenFailed(const std::string& name);
-Message CreateFailed(const std::string& name);
-Message WriteFailed(const std::string& name);
+Message CreateFailed(const std::string& name, const std::string& product = "");
+// Says so when the files found the target full.
+Message WriteFailed(const std::string& name, const std::string& product = "");
 Message ReplaceFailed(const std::string& name);
 Message Unrecognized(const std::string& name);
 Message Damaged(const std::string& name);

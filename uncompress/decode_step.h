@@ -10,8 +10,8 @@ namespace zeph {
 // read. With no leaf deeper than 21 levels and a position code of at most 14 bits, a step
 // fits the 56 bits a refill guarantees.
 inline int DecodeChar(BitBuffer& in) {
-    if (!dvalid) RebuildDecodeCache();
-    const DecodeEntry& e = dcache[in.buf >> (64 - DCACHE_BITS)];
+    if (!dcache.valid) RebuildDecodeCache();
+    const DecodeEntry& e = dcache.entry[in.buf >> (64 - DCACHE_BITS)];
     std::int16_t path[MAX_DEPTH];
     std::memcpy(path, e.path, sizeof e.path);
     unsigned n = static_cast<std::uint16_t>(e.n);

@@ -6,14 +6,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/regular_file.h"
 
 namespace zeph {
 
 int HostFiles::open(const std::string& name) {
-    return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    return open_regular_file(name);
 }
 
 int HostFiles::create(const std::string& name) {
+    full_ = false;
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
@@ -33,9 +37,11 @@ long HostFiles::read(int handle, void* buffer, long count) {
 long HostFiles::write(int handle, const void* buffer, long count) {
     const auto* p = static_cast<const char*>(buffer);
     long done = 0;
+    full_ = false;
     while (done < count) {
         ssize_t n = ::write(handle, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) full_ = errno == ENOSPC || errno == EDQUOT;
         if (n <= 0) return done ? done : -1;
         done += n;
     }
@@ -66,6 +72,24 @@ bool HostFiles::remove(const std::string& name) {
 
 bool HostFiles::replace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace zeph
+
+namespace zeph {
+
+int UniqueTempHostFiles::create_temporary(const std::string& packed, std::string& name) {
+    const std::string pattern = packed + ".unpack-XXXXXX";
+    name = pattern;
+    struct stat st {};
+    int fd = ::stat(packed.c_str(), &st) == 0 ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
+    if (fd >= 0 && ::fchmod(fd, st.st_mode & 0777) != 0) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        fd = -1;
+    }
+    if (fd < 0) name = pattern;  // the message names what was tried
+    return fd;
 }
 
 }  // namespace zeph

@@ -4,7 +4,7 @@
 namespace zeph {
 
 // Plain host files for `unpack` and the tests: names are host paths.
-class HostFiles final : public UncompressFiles {
+class HostFiles : public UncompressFiles {
   public:
     int open(const std::string& name) override;
     int create(const std::string& name) override;
@@ -16,6 +16,17 @@ class HostFiles final : public UncompressFiles {
     bool close(int handle) override;
     bool remove(const std::string& name) override;
     bool replace(const std::string& from, const std::string& to) override;
+    bool full() const override { return full_; }
+
+  private:
+    bool full_ = false;
+};
+
+// Host files whose temporary file has a name of its own beside the packed file (never a
+// user's "tmpfile") and the packed file's permission bits, for `unpack`.
+class UniqueTempHostFiles final : public HostFiles {
+  public:
+    int create_temporary(const std::string& packed, std::string& name) override;
 };
 
 }  // namespace zeph

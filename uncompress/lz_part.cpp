@@ -13,12 +13,17 @@ struct {
     bool suspended;       // the last call stopped at its chunk limit
     unsigned r;           // ring index of the next byte
     std::uint64_t limit;  // count at which the current chunk ends
+    bool closing;         // the last call ended a stream inside its chunk
     Spinner spin;
 } part;
 
 }  // namespace
 
 std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
+    // The call after a stream that ended inside its chunk starts a further stream, and at the
+    // end of the file finds none: that closes the stream. Any other stream start needs a whole
+    // length field.
+    const bool closing = part.closing;
     if (!part.suspended) {
         StartStream(Active<UncompressHost>::get().files, infp);
         FillRing(pWork);
@@ -46,13 +51,15 @@ std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
     SyncRing(pWork, part.r, pDest, o);
     part.r = (part.r + o) & RING_MASK;
     StoreBits(in);
-    streamdamaged = StreamOverrun();
+    streamdamaged = !(closing && StreamAbsent()) && StreamOverrun();
     if (!part.suspended) EndStream();
+    part.closing = !part.suspended && o > 0;
     return o;
 }
 
 void LzUncompPartReset() {
     part.suspended = false;
+    part.closing = false;
 }
 
 }  // namespace zeph

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "uncompress/lzhuf.h"
+#include "uncompress/decode_cache.h"
 
 namespace zeph {
 
@@ -75,7 +75,7 @@ inline void UpdateTree(int c, int n) {
         auto v = static_cast<std::uint16_t>(w);
         if (v == static_cast<std::uint16_t>(w >> 16)) {  // sorted counts: v + 1 > freq[m + 1]
             int l = LastOfRun(static_cast<int>(m), v);
-            if (dmark[m] == dgen || dmark[l] == dgen)
+            if (Cached(m) || Cached(l))
                 ExchangeCached(static_cast<int>(m), l);
             else
                 Exchange(static_cast<int>(m), l);
@@ -92,7 +92,7 @@ inline void UpdateTree(int c, int n) {
 // lead to, so the climb need not wait for each link's load; from there on it takes the links.
 inline void UpdateAlong(int c, const std::int16_t* path, unsigned depth) {
     if (freq[ROOT] == MAX_FREQ) {  // a rebuild first, which moves the nodes
-        UpdateTree(c, prnt[c + TREE_SIZE]);
+        Update(c);
         return;
     }
     while (depth > 0) {

@@ -1,7 +1,5 @@
 // The generic container: "MIKT" (decoded whole) or "MIKP" (decoded in chunks) followed by one
 // stream; unpacked in place under the same name.
-#include <strings.h>
-
 #include <cstring>
 
 #include "uncompress/container_io.h"
@@ -12,18 +10,10 @@ namespace {
 
 constexpr MessageChannel where = MessageChannel::standard_output;
 
-// The temporary file goes next to the packed file, so that it can be renamed over it. For a
-// bare name, as the installer gives, that is the current directory.
-std::string TempNameFor(const std::string& infil) {
-    std::size_t cut = infil.find_last_of("/\\:");
-    return (cut == std::string::npos ? std::string() : infil.substr(0, cut + 1)) + "tmpfile";
-}
-
 }  // namespace
 
 int UncompressAll(const std::string& infil) {
     UncompressFiles& files = Host().files;
-    const std::string outfil = TempNameFor(infil);
     int fpin = files.open(infil);
     if (fpin < 0) {
         Tell(where, OpenFailed(infil));
@@ -45,10 +35,11 @@ int UncompressAll(const std::string& infil) {
         Tell(where, Damaged(infil));
         return 2;
     }
-    // A packed file named like the temporary file would be truncated by creating it.
-    int fpout = strcasecmp(outfil.c_str(), infil.c_str()) == 0 ? -1 : files.create(outfil);
+    // The temporary file goes next to the packed file, so that it can be renamed over it.
+    std::string outfil;
+    int fpout = files.create_temporary(infil, outfil);
     if (fpout < 0) {
-        Tell(where, CreateFailed(outfil));
+        Tell(where, CreateFailed(outfil, infil));
         files.close(fpin);
         return 1;
     }
@@ -60,7 +51,7 @@ int UncompressAll(const std::string& infil) {
         if (result == CopyResult::damaged)
             Tell(where, Damaged(infil));
         else
-            Tell(where, WriteFailed(outfil));
+            Tell(where, WriteFailed(outfil, infil));
         return 2;
     }
     // One rename over the packed file: at every moment one of the two is on disk.

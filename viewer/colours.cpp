@@ -5,6 +5,8 @@
 #include "viewer/screen_image.h"
 #include "viewer/view_loop.h"
 
+namespace viewer {
+
 void colours_dialog(viewer_state_t& state) {
     int fg = state.text_fg, bg = state.text_bg;
     window(1, 1, 80, 25);
@@ -38,3 +40,5 @@ void colours_dialog(viewer_state_t& state) {
         state.text_bg = static_cast<std::uint8_t>(bg);
     }
 }
+
+}  // namespace viewer

@@ -1,14 +1,15 @@
 #include "viewer/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "console/conio.h"
 #include "platform/core/program_exit.h"
 #include "viewer/help_screen.h"
+#include "viewer/line_store.h"
 #include "viewer/viewer_state.h"
+
+namespace viewer {
 
 namespace {
 
@@ -21,14 +22,13 @@ constexpr unsigned TOO_MANY_PAUSE_MS = 2000;
     zeph::dos_exit(1);
 }
 
-// The host opens a directory as a stream; it is no document.
+// A regular file, or a pipe with a writer (miravel <(command)). The stream is kept for the
+// loading.
 bool opens_for_reading(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
-    if (!f) return false;
-    struct stat st;
-    bool regular = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-    std::fclose(f);
-    return regular;
+    std::FILE* stream = open_document_stream(path);
+    if (!stream) return false;
+    hand_over_document(path, stream);
+    return true;
 }
 
 int colour_param(const std::vector<std::string>& params, std::size_t index, long highest,
@@ -92,3 +92,5 @@ void parse_command_line(const std::vector<std::string>& params) {
     viewer_state.text_fg = static_cast<std::uint8_t>(colour_param(params, 1, 15, 7));
     viewer_state.text_bg = static_cast<std::uint8_t>(colour_param(params, 2, 7, 0));
 }
+
+}  // namespace viewer

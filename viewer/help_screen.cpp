@@ -1,7 +1,13 @@
 #include "viewer/help_screen.h"
 
+#include <iterator>
+#include <vector>
+
 #include "console/conio.h"
+#include "console/cp437.h"
 #include "viewer/viewer_state.h"
+
+namespace viewer {
 
 namespace {
 
@@ -32,25 +38,46 @@ const char* const example_lines[] = {
     "          miravel/?           - Shows this help screen",
 };
 
-void line(const char* text) {
-    cputs(text);
-    cputs("\r\n");
+// The lines after the first empty one, in the PC character set; the pause comes after the
+// colour table.
+std::vector<std::string> help_lines() {
+    std::vector<std::string> lines = {
+        std::string("MIRAVEL.EXE Documentation Viewer v") + VIEWER_VERSION + " by Umberquill  " +
+            VIEWER_DATE,
+        "",
+        "SYNTAX --\x10 MIRAVEL <path/filename> <foreground color> <background color>",
+        "",
+        "Path/Filename - Up to 255 characters of the filename or full path",
+        "",
+        "Foreground Color               Background Color",
+    };
+    lines.insert(lines.end(), std::begin(colour_lines), std::end(colour_lines));
+    lines.push_back("");
+    lines.insert(lines.end(), std::begin(example_lines), std::end(example_lines));
+    return lines;
 }
+
+constexpr std::size_t LINES_BEFORE_PAUSE = 7 + std::size(colour_lines);
 
 }  // namespace
 
 void show_help() {
-    line("");
-    cprintf("MIRAVEL.EXE Documentation Viewer v%s by Umberquill  %s\r\n", VIEWER_VERSION,
-            VIEWER_DATE);
-    line("");
-    line("SYNTAX --\x10 MIRAVEL <path/filename> <foreground color> <background color>");
-    line("");
-    line("Path/Filename - Up to 255 characters of the filename or full path");
-    line("");
-    line("Foreground Color               Background Color");
-    for (const char* text : colour_lines) line(text);
-    getch();
-    line("");
-    for (const char* text : example_lines) line(text);
+    cputs("\r\n");
+    std::vector<std::string> lines = help_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == LINES_BEFORE_PAUSE) getch();
+        cputs(lines[i].c_str());
+        cputs("\r\n");
+    }
 }
+
+std::string help_text() {
+    std::string text;
+    for (const std::string& line : help_lines()) {
+        for (unsigned char c : line) zeph::append_cp437(text, c);
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace viewer

@@ -1,13 +1,33 @@
 #include "viewer/line_store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <new>
+#include <utility>
+
+#include "platform/core/regular_file.h"
+#include "viewer/utf8_text.h"
+
+namespace viewer {
 
 namespace {
 
 constexpr int CTRL_Z = 26;
 constexpr int READ_BUFFER_SIZE = 8192;
+// On a pipe a line this long without a line end ends the document: the writer may never
+// send one (a pipe from /dev/zero).
+constexpr long PIPE_LINE_LIMIT = 16L << 20;
 
 char read_buffer[READ_BUFFER_SIZE];
+
+// The lines as UTF-8 would give them, kept while the document may still be UTF-8.
+unsigned char converted_lines[MAX_LINES + 1][LINE_BLOCK_SIZE];
+
+// The command line's test opening, kept for the loading: a pipe cannot be opened twice.
+std::FILE* handed_over = nullptr;
+char handed_over_path[sizeof viewer_state.document_path];
 
 // At the end when nothing is left or the next character is a Ctrl-Z.
 bool at_end(std::FILE* f) {
@@ -18,12 +38,16 @@ bool at_end(std::FILE* f) {
 }
 
 // Reads one line into text, keeping its first LINE_WIDTH characters; returns the length kept.
-// A Ctrl-Z ends the line and stays unread, so that the stream is then at its end.
-int read_line(std::FILE* f, unsigned char* text) {
+// The line also goes through utf8 into converted. A line ends at CR, CR LF or a LF alone; a
+// Ctrl-Z ends it and stays unread, so that the stream is then at its end. cut is set when
+// the line reached limit bytes without an end.
+int read_line(std::FILE* f, unsigned char* text, utf8_reader& utf8, converted_line& converted,
+              long limit, bool& cut) {
     int length = 0;
+    long taken = 0;
     while (true) {
         int c = std::getc(f);
-        if (c == EOF) break;
+        if (c == EOF || c == '\n') break;
         if (c == CTRL_Z) {
             std::ungetc(c, f);
             break;
@@ -34,35 +58,80 @@ int read_line(std::FILE* f, unsigned char* text) {
             break;
         }
         if (length < LINE_WIDTH) text[length++] = static_cast<unsigned char>(c);
+        utf8_take(utf8, static_cast<unsigned char>(c), converted);
+        if (++taken == limit) {
+            cut = true;
+            break;
+        }
     }
+    utf8_line_end(utf8);
     return length;
+}
+
+bool is_pipe(std::FILE* f) {
+    struct stat st;
+    int fd = fileno(f);
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 }  // namespace
 
 void load_lines(std::FILE* f) {
     viewer_state.line_count = 0;
-    while (!at_end(f)) {
+    long limit = is_pipe(f) ? PIPE_LINE_LIMIT : -1;
+    utf8_reader utf8;
+    bool cut = false;
+    while (!cut && !at_end(f)) {
         if (viewer_state.line_count == MAX_LINES) break;
         unsigned char text[LINE_WIDTH];
-        int length = read_line(f, text);
+        converted_line converted;
+        int length = read_line(f, text, utf8, converted, limit, cut);
         // A line cut short by a failing read is not a line of the document.
         if (std::ferror(f)) break;
         line_block* block = new (std::nothrow) line_block[1];
         if (!block) break;
         (*block)[0] = static_cast<unsigned char>(length);
-        for (int i = 0; i < length; ++i) (*block)[1 + i] = text[i];
+        std::memcpy(*block + 1, text, length);
         viewer_state.lines[++viewer_state.line_count] = block;
+        if (utf8.valid) {
+            unsigned char* kept = converted_lines[viewer_state.line_count];
+            kept[0] = static_cast<unsigned char>(converted.length);
+            std::memcpy(kept + 1, converted.text, converted.length);
+        }
+    }
+    // Valid UTF-8 with a character of two bytes or more is stored in CP437. CP437 text with
+    // box drawing or accented letters is in practice never valid UTF-8, and plain ASCII
+    // reads the same either way.
+    if (utf8.valid && utf8.multibyte) {
+        for (std::uint16_t n = 1; n <= viewer_state.line_count; ++n)
+            std::memcpy(*viewer_state.lines[n], converted_lines[n], LINE_BLOCK_SIZE);
     }
     viewer_state.page_height = viewer_state.line_count >= PAGE_ROWS
                                    ? PAGE_ROWS
                                    : static_cast<std::uint8_t>(viewer_state.line_count);
 }
 
+std::FILE* open_document_stream(const char* document_path) {
+    int fd = zeph::open_readable_file(document_path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
+}
+
+void hand_over_document(const char* document_path, std::FILE* stream) {
+    if (handed_over) std::fclose(handed_over);
+    handed_over = stream;
+    std::snprintf(handed_over_path, sizeof handed_over_path, "%s", document_path);
+}
+
 void load_document(const char* document_path) {
     viewer_state.line_count = 0;
     viewer_state.page_height = 0;
-    std::FILE* f = std::fopen(document_path, "r");
+    std::FILE* f = nullptr;
+    if (handed_over && std::strcmp(handed_over_path, document_path) == 0) std::swap(f, handed_over);
+    hand_over_document("", nullptr);  // a stream of another path is not this document
+    if (!f) f = open_document_stream(document_path);
     if (!f) return;
     std::setvbuf(f, read_buffer, _IOFBF, READ_BUFFER_SIZE);
     load_lines(f);
@@ -75,3 +144,5 @@ void release_lines(line_block* lines[], std::uint16_t line_count) {
         lines[n] = nullptr;
     }
 }
+
+}  // namespace viewer

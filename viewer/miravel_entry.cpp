@@ -3,6 +3,8 @@
 #include "intro/intro.h"
 #include "viewer/startup.h"
 
+namespace viewer {
+
 namespace {
 
 void viewer_startup(const zeph::ProgramArgs& args) {
@@ -15,3 +17,5 @@ void viewer_startup(const zeph::ProgramArgs& args) {
 void miravel_entry(const zeph::ProgramArgs& args) {
     intro::intro_launch(args, viewer_startup);
 }
+
+}  // namespace viewer

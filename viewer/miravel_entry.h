@@ -1,6 +1,10 @@
 #pragma once
-#include "platform/program/machine.h"
+#include "platform/dos/program_start.h"
+
+namespace viewer {
 
 // The executable's entry: where the intro's launch stub goes, in front of the viewer's
 // start-up, which then gets the command line untouched. Never returns.
 [[noreturn]] void miravel_entry(const zeph::ProgramArgs& args);
+
+}  // namespace viewer

@@ -1,12 +1,15 @@
 #include "viewer/printing.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "console/conio.h"
+#include "platform/core/outside_text.h"
 #include "viewer/keys.h"
 #include "viewer/screen_image.h"
+#include "viewer/status_line.h"
+
+namespace viewer {
 
 device_stream* printer_stream = nullptr;
 
@@ -18,12 +21,12 @@ bool send(const void* bytes, std::size_t size) {
 
 // A failed write ends the printing: the reason on a line of its own, then a key.
 void show_printer_failure() {
+    // The reason comes from the host (a command's own words), quoted as outside text in plain
+    // characters, within one row.
     std::string line = "Printing stopped: ";
-    line += printer_stream ? device_error(printer_stream) : "no printer on LPT1";
+    line += printer_stream ? zeph::outside_text(device_error(printer_stream), {58, true})
+                           : "no printer on LPT1";
     if (line.size() > 79) line.resize(79);
-    // The reason comes from the host (a command's own words): only plain characters show.
-    for (char& c : line)
-        if (c < 32 || c > 126) c = '?';
     window(1, 1, 80, 25);
     set_colours(12, 0);
     gotoxy(1, 17);
@@ -63,7 +66,7 @@ void print_document(line_block* const lines[], std::uint16_t line_count) {
             set_colours(5, 0);
             gotoxy(31, 6);
             cprintf("%4u", printed);
-            int percent = static_cast<int>(std::floor(double(printed) / line_count * 100 + 0.5));
+            int percent = percent_read(printed, line_count);
             gotoxy(48, 10);
             cprintf("%3d", percent);
             gotoxy(23, 10);
@@ -84,3 +87,5 @@ void print_document(line_block* const lines[], std::uint16_t line_count) {
     }
     if (!send("\f\r\n", 3) || flush_device(printer_stream) != 0) show_printer_failure();
 }
+
+}  // namespace viewer

@@ -4,6 +4,8 @@
 #include "platform/printer/device_stream.h"
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // The printer device "LPT1", opened at every start and kept to the end of the program.
 extern device_stream* printer_stream;
 
@@ -13,3 +15,5 @@ void open_printer_stream();
 
 // F1: prints the whole document with a status screen; Esc stops after the current line.
 void print_document(line_block* const lines[], std::uint16_t line_count);
+
+}  // namespace viewer

@@ -2,6 +2,8 @@
 
 #include "console/conio.h"
 
+namespace viewer {
+
 namespace {
 
 enum : unsigned char { NEW_ROW = 24, BLANK_RUN = 25, CHAR_RUN = 26, BLINK = 27 };
@@ -47,3 +49,5 @@ void draw_screen_image(const unsigned char* image, std::uint16_t destination,
         }
     }
 }
+
+}  // namespace viewer

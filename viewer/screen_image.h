@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace viewer {
+
 // Packed screen images: the fixed decoration of the viewer's screens, drawn straight into the
 // text screen buffer. Codes: 0-15 foreground, 16-23 background, 24 new row (below the start of
 // the current image row), 25 n: n + 1 blanks, 26 n x: n + 1 characters x, 27 blink flip,
@@ -32,3 +34,5 @@ template <std::uint16_t N>
 void draw_image(const unsigned char (&image)[N], std::uint16_t destination) {
     draw_screen_image(image, destination, N);
 }
+
+}  // namespace viewer

@@ -3,6 +3,8 @@
 // of blanks are written out or coded as character runs where that keeps an image at its size.
 #include "viewer/screen_image.h"
 
+namespace viewer {
+
 namespace {
 
 enum : unsigned char {
@@ -206,3 +208,5 @@ extern const unsigned char image_search_options[553] = {
     WHITE, 223, DARK_GREY, CHARS, 41, 220, 219,
 };
 // clang-format on
+
+}  // namespace viewer

@@ -8,6 +8,8 @@
 #include "viewer/line_store.h"
 #include "viewer/screen_image.h"
 
+namespace viewer {
+
 namespace {
 
 std::string_view stored_line(std::uint16_t n) {
@@ -30,10 +32,11 @@ void put_typed(char ch) {
 }
 
 // The page that shows line: the fixed block of page_height lines ending at a multiple of it,
-// or the last page for the last page_height lines.
+// or the last page for the last page_height lines. A line before those, up to and including
+// line_count - page_height, is not on the last page, so it shows its fixed block.
 std::uint16_t page_of(const viewer_state_t& state, std::uint16_t line) {
     std::uint16_t b = line;
-    if (state.line_count - state.page_height > b) {
+    if (state.line_count - state.page_height >= b) {
         while (!is_multiple(b, state.page_height) && b < state.line_count) ++b;
     } else {
         b = state.line_count;
@@ -171,3 +174,5 @@ void search_document(viewer_state_t& state) {
         read_key();
     }
 }
+
+}  // namespace viewer

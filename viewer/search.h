@@ -4,6 +4,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 constexpr int SEARCH_TEXT_MAX = 60;
 constexpr unsigned SEARCH_TONE_HZ = 620;
 constexpr unsigned SEARCH_TONE_MS = 100;
@@ -17,3 +19,5 @@ void input_search_text(char* text, bool& cancelled, bool& entered);
 std::string upper_case(const std::string& s);
 void draw_match_page(int column, int length, int fg, int bg, std::uint16_t bottom,
                      std::uint16_t match_line);
+
+}  // namespace viewer

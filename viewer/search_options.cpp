@@ -4,6 +4,8 @@
 #include "viewer/keys.h"
 #include "viewer/screen_image.h"
 
+namespace viewer {
+
 namespace {
 
 const char* const option_labels[OPTION_COUNT + 1] = {"",
@@ -108,3 +110,5 @@ void search_options_dialog(viewer_state_t& state) {
     set_colours(0, 0);
     clrscr();
 }
+
+}  // namespace viewer

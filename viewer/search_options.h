@@ -1,6 +1,8 @@
 #pragma once
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 constexpr int OPTION_COUNT = 5;
 constexpr unsigned char CHECK_MARK = 251;
 
@@ -12,3 +14,5 @@ using search_options = bool[OPTION_COUNT + 1];
 void search_options_dialog(viewer_state_t& state);
 void draw_options_screen(search_options& options, int& selected);
 void toggle_option(bool& option);
+
+}  // namespace viewer

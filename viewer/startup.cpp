@@ -7,6 +7,8 @@
 #include "viewer/printing.h"
 #include "viewer/view_loop.h"
 
+namespace viewer {
+
 namespace {
 
 // The console as a program finds it at start: whole screen, the attribute of the cell under the
@@ -47,3 +49,5 @@ void viewer_exit(line_block* lines[], std::uint16_t line_count) {
     cprintf("Version %s\r\n", VIEWER_VERSION);
     cprintf("Last Compilation : %s\r\n", VIEWER_DATE);
 }
+
+}  // namespace viewer

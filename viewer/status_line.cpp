@@ -1,8 +1,8 @@
 #include "viewer/status_line.h"
 
-#include <cmath>
-
 #include "console/conio.h"
+
+namespace viewer {
 
 namespace {
 
@@ -12,10 +12,10 @@ constexpr int BAR_CELLS = 20;
 
 }  // namespace
 
-int percent_read(std::uint16_t bottom_line, std::uint16_t line_count) {
-    if (line_count == 0) return 0;
-    double percent = static_cast<double>(bottom_line) / line_count * 100.0;
-    return static_cast<int>(std::floor(percent + 0.5));
+int percent_read(std::uint16_t part, std::uint16_t whole) {
+    if (whole == 0) return 0;
+    // In whole numbers: in floating point 23 / 40 * 100 comes out just below 57.5.
+    return static_cast<int>((200L * part + whole) / (2L * whole));
 }
 
 void draw_status_line(viewer_state_t& state) {
@@ -45,3 +45,5 @@ void draw_progress_bar(bool moving_forward, bool moved_line, bool moved_page, in
         putch(' ');
     }
 }
+
+}  // namespace viewer

@@ -9,6 +9,8 @@
 #include "viewer/search_options.h"
 #include "viewer/status_line.h"
 
+namespace viewer {
+
 namespace {
 
 constexpr int ESC = 27;
@@ -179,3 +181,5 @@ void view_loop(viewer_state_t& s) {
         }
     }
 }
+
+}  // namespace viewer

@@ -3,6 +3,8 @@
 
 #include "viewer/viewer_state.h"
 
+namespace viewer {
+
 // Shows the document and moves through it until Esc; F1-F4 open the four functions.
 void view_loop(viewer_state_t& state);
 
@@ -18,3 +20,5 @@ void draw_page(std::uint8_t height, std::uint16_t bottom);
 // The one-line moves on the screen, after bottom_line has been lowered or raised by one.
 void scroll_back_line(viewer_state_t& state);
 void scroll_forward_line(viewer_state_t& state);
+
+}  // namespace viewer

@@ -2,6 +2,8 @@
 
 #include "console/conio.h"
 
+namespace viewer {
+
 viewer_state_t viewer_state;
 
 void set_colours(int fg, int bg) {
@@ -22,3 +24,5 @@ bool is_multiple(std::uint16_t a, std::uint16_t b) {
     if (b == 0) return a == 0;
     return a % b == 0;
 }
+
+}  // namespace viewer

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace viewer {
+
 // The viewer's one record, shared by its start-up, view loop and functions.
 
 constexpr int MAX_LINES = 5000;
@@ -35,3 +37,5 @@ void set_colours(int fg, int bg);
 void cursor_off();
 void cursor_on();
 bool is_multiple(std::uint16_t a, std::uint16_t b);
+
+}  // namespace viewer

@@ -11,10 +11,12 @@
 #include "platform/audio/audio_output.h"
 #include "platform/core/active.h"
 #include "platform/fm/fm_card.h"
+#include "platform/speaker/pc_speaker.h"
 
 namespace {
 
 using namespace zeph;
+using namespace intro;
 
 Settings wav_settings() {
     Settings s;
@@ -28,12 +30,15 @@ void render_second(benchmark::State& state, bool music) {
     PortBus bus;
     Active<PortBus> active(bus);
     FmCard card(bus, clock);
-    auto out = make_audio_output(wav_settings(), clock, music ? &card : nullptr).output;
+    PcSpeaker speaker(clock);
+    auto out = make_audio_output(wav_settings(), clock).output;
     if (music) {
+        out->add_source(card);
         player_load_song(song_data, song_size);
         player_start_song(0);
     } else {
-        out->speaker_on(620);
+        out->add_source(speaker);
+        speaker.sound(620);
     }
     int frame = 0;
     for (auto _ : state) {

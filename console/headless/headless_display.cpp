@@ -1,12 +1,14 @@
 #include "console/headless/headless_display.h"
 
 #include "console/cp437.h"
+#include "console/final_rows.h"
 #include "console/headless/snapshot.h"
 #include "platform/core/program_exit.h"
 
 namespace zeph {
 
-HeadlessDisplay::HeadlessDisplay(Options options) : options_(std::move(options)) {
+HeadlessDisplay::HeadlessDisplay(Clock& clock, Options options)
+    : clock_(clock), options_(std::move(options)) {
     if (options_.screen_file) screen_out_ = std::fopen(options_.screen_file->c_str(), "a");
 }
 
@@ -110,21 +112,7 @@ void HeadlessDisplay::snapshot(const ScreenModel& screen) {
     std::fflush(screen_out_);
 }
 
-void HeadlessDisplay::sound(unsigned hz, bool) {
-    nosound();
-    tones_.push_back({hz, clock_.now_ms(), 0});
-    open_tone_ = tones_.size() - 1;
-}
-
-void HeadlessDisplay::nosound() {
-    if (!open_tone_) return;
-    Tone& t = tones_[*open_tone_];
-    t.length_ms = clock_.now_ms() - t.start_ms;
-    open_tone_.reset();
-}
-
 void HeadlessDisplay::finish(const ScreenModel& screen, bool full_screen) {
-    nosound();
     snapshot(screen);
     if (full_screen) {
         std::string rows = final_rows(screen);

@@ -8,18 +8,12 @@
 
 #include "console/display.h"
 #include "console/headless/key_script.h"
+#include "platform/core/clock.h"
 
 namespace zeph {
 
-// A tone of the PC speaker, on the virtual clock.
-struct Tone {
-    unsigned hz;
-    std::uint64_t start_ms;
-    std::uint64_t length_ms;  // until nosound (or the end of the program)
-};
-
-// The display of scripts and tests: a screen in memory, keys from a script, a virtual clock,
-// snapshots to a file, plain lines and the final screen on standard output.
+// The display of scripts and tests: a screen in memory, keys from a script on a virtual clock
+// (the machine's), snapshots to a file, plain lines and the final screen on standard output.
 class HeadlessDisplay final : public Display {
   public:
     struct Options {
@@ -28,10 +22,10 @@ class HeadlessDisplay final : public Display {
         std::FILE* out = stdout;                 // plain lines and final rows
         std::function<void()> disk_change;       // the host's Ctrl-F4
     };
-    explicit HeadlessDisplay(Options options);
+    // clock: virtual, so that a key waited for moves it to the key's time.
+    HeadlessDisplay(Clock& clock, Options options);
     ~HeadlessDisplay() override;
 
-    Clock& clock() override { return clock_; }
     void present(ScreenModel&) override {}
     void plain_write(std::uint8_t ch, std::uint8_t attr) override;
     void enter_full_screen() override {}
@@ -40,13 +34,10 @@ class HeadlessDisplay final : public Display {
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
-    void sound(unsigned hz, bool heard) override;
-    void nosound() override;
     void finish(const ScreenModel& screen, bool full_screen) override;
 
     // Called with the screen each time a key is taken, after the snapshot (pictures hook).
     void on_key_taken(std::function<void()> hook) { key_hook_ = std::move(hook); }
-    const std::vector<Tone>& tones() const { return tones_; }
     int snapshots_taken() const { return snapshot_count_; }
 
   private:
@@ -60,13 +51,11 @@ class HeadlessDisplay final : public Display {
     std::uint64_t last_key_us_ = 0;
     void snapshot(const ScreenModel& screen);
 
-    VirtualClock clock_;
+    Clock& clock_;
     Options options_;
     std::size_t next_ = 0;
     std::FILE* screen_out_ = nullptr;
     int snapshot_count_ = 0;
-    std::vector<Tone> tones_;
-    std::optional<std::size_t> open_tone_;
     std::function<void()> key_hook_;
 };
 

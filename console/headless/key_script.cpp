@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "platform/core/outside_text.h"
+
 namespace zeph {
 namespace {
 
@@ -37,6 +39,10 @@ const std::map<std::string_view, Key>& named_keys() {
     return keys;
 }
 
+// A wait beyond a day is a mistake, and the clock's microseconds must not wrap.
+constexpr std::uint64_t MAX_WAIT_MS = 86'400'000;
+
+// Digits only; a number too large for 64 bits is refused, not wrapped.
 bool parse_number(std::string_view s, std::uint64_t& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -54,12 +60,14 @@ KeyScriptResult parse_key_script(std::string_view s) {
     KeyScriptResult r;
     std::uint64_t at = 0;
     std::size_t i = 0;
-    auto refuse = [&](std::string_view token) {
+    auto refuse = [&](std::string_view token,
+                      const char* why =
+                          "is not understood; accepted: key names (Esc Enter "
+                          "Space Tab Backspace Del Ins Up Down Left Right Home "
+                          "End PgUp PgDn F1-F12 CtrlBreak CtrlF4), \"text\", a "
+                          "single character, #N, @MS") {
         r.keys.clear();
-        r.error = "ZEPH_KEYS: '" + std::string(token) +
-                  "' is not understood; accepted: key names (Esc Enter Space Tab Backspace "
-                  "Del Ins Up Down Left Right Home End PgUp PgDn F1-F12 CtrlBreak CtrlF4), "
-                  "\"text\", a single character, #N, @MS";
+        r.error = "ZEPH_KEYS: '" + outside_text(token) + "' " + why;
         return r;
     };
     while (i < s.size()) {
@@ -68,8 +76,11 @@ KeyScriptResult parse_key_script(std::string_view s) {
             continue;
         }
         std::size_t end = i;
-        if (s[i] == '"' && i + 1 < s.size() && s[i + 1] != ' ') {
-            auto close = s.find('"', i + 1);
+        // A quote opens a text up to the next quote, blanks and all. A quote with no other
+        // after it, standing alone, is the quote character.
+        auto close = s[i] == '"' ? s.find('"', i + 1) : std::string_view::npos;
+        bool alone = i + 1 == s.size() || s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n';
+        if (s[i] == '"' && !(alone && close == std::string_view::npos)) {
             if (close == std::string_view::npos) return refuse(s.substr(i));
             for (char c : s.substr(i + 1, close - i - 1)) r.keys.push_back({typed(c), at, false});
             i = close + 1;
@@ -91,6 +102,8 @@ KeyScriptResult parse_key_script(std::string_view s) {
         } else if (token[0] == '@') {
             std::uint64_t ms;
             if (!parse_number(token.substr(1), ms)) return refuse(token);
+            if (ms > MAX_WAIT_MS)
+                return refuse(token, "waits longer than a day (at most @86400000)");
             at = ms * 1000;
         } else {
             return refuse(token);

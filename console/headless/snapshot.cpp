@@ -24,23 +24,4 @@ std::string format_snapshot(const ScreenModel& s, int number) {
     return out;
 }
 
-std::string final_rows(const ScreenModel& s) {
-    std::string out;
-    std::string pending;  // empty rows, kept only when text follows them
-    for (int r = 1; r <= ScreenModel::kRows; ++r) {
-        int last = ScreenModel::kColumns;
-        auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; };
-        while (last >= 1 && blank(s.char_at(last, r))) --last;
-        if (last == 0) {
-            pending += '\n';
-            continue;
-        }
-        out += pending;
-        pending.clear();
-        for (int c = 1; c <= last; ++c) append_cp437(out, s.char_at(c, r));
-        out += '\n';
-    }
-    return out;
-}
-
 }  // namespace zeph

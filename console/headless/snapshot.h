@@ -9,8 +9,4 @@ namespace zeph {
 // column and row, shape 0 hidden / 1 block / 2 underline), and 25 rows of attributes in hex.
 std::string format_snapshot(const ScreenModel& screen, int number);
 
-// The rows of a final screen as a shell should keep them: trailing blanks trimmed, trailing
-// empty rows left out.
-std::string final_rows(const ScreenModel& screen);
-
 }  // namespace zeph

@@ -19,6 +19,8 @@ class EscapeWriter {
     std::string take();
     // The terminal's cursor and colours are no longer known (after a redraw, a resume).
     void forget();
+    // Only where the terminal's cursor is is no longer known.
+    void forget_position() { col_ = row_ = 0; }
 
     void move_to(int col, int row);
     // A PC attribute in explicit colours; the blink bit as the terminal's blink.

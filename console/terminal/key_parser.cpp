@@ -183,14 +183,22 @@ Key key_for_byte(std::uint8_t b) {
     }
 }
 
-void KeyParser::feed(std::string_view bytes, std::uint64_t now_us) {
+void KeyParser::feed(std::string_view bytes, std::uint64_t arrived_us) {
+    if (auto d = deadline(); d && arrived_us >= *d) give_up_prefix();
     buf_.append(bytes);
-    last_feed_us_ = now_us;
+    last_feed_us_ = arrived_us;
+    parse();
 }
 
 std::optional<std::uint64_t> KeyParser::deadline() const {
-    if (buf_.empty()) return std::nullopt;
+    if (buf_.empty() && !dropping_) return std::nullopt;
     return last_feed_us_ + kEscTimeoutUs;
+}
+
+void KeyParser::clear() {
+    buf_.clear();
+    ready_.clear();
+    dropping_ = false;
 }
 
 KeyParser::Scan KeyParser::scan_escape(std::size_t& length,
@@ -218,8 +226,8 @@ KeyParser::Scan KeyParser::scan_escape(std::size_t& length,
                ((b[i] >= '0' && b[i] <= '?') || (b[i] >= ' ' && b[i] < '0' && b[i] != '$')))
             ++i;
         if (i >= kMaxSequence) {
-            length = i;
-            return Scan::invalid;
+            length = i;  // the rest, up to the final byte, is dropped as it comes
+            return Scan::too_long;
         }
         if (i == b.size()) return Scan::partial;
         const char final = b[i];
@@ -263,27 +271,51 @@ KeyParser::Scan KeyParser::scan_utf8(std::size_t& length, std::optional<Terminal
     return Scan::complete;
 }
 
-std::optional<TerminalInput> KeyParser::next(std::uint64_t now_us) {
+void KeyParser::parse() {
     while (!buf_.empty()) {
         const auto c = static_cast<unsigned char>(buf_[0]);
+        if (dropping_) {
+            if (c < ' ' || c > '~') {  // not part of a sequence: the drop ends before it
+                dropping_ = false;
+                continue;
+            }
+            buf_.erase(0, 1);
+            if (c >= '@' || c == '$') dropping_ = false;  // the final byte
+            continue;
+        }
         if (c != kEsc && c < 0x80) {
             buf_.erase(0, 1);
-            return TerminalInput{key_for_byte(c), false};
+            ready_.push_back(TerminalInput{key_for_byte(c), false});
+            continue;
         }
         std::size_t length = 1;
         std::optional<TerminalInput> out;
         Scan s = c == kEsc ? scan_escape(length, out) : scan_utf8(length, out);
-        if (s == Scan::partial) {
-            if (now_us < last_feed_us_ + kEscTimeoutUs) return std::nullopt;
-            // Nothing more came: the Esc was typed alone; a broken character is dropped.
-            buf_.erase(0, 1);
-            if (c == kEsc) return TerminalInput{key_for_byte(27), false};
-            continue;
-        }
+        if (s == Scan::partial) return;
+        if (s == Scan::too_long) dropping_ = true;
         buf_.erase(0, length);
-        if (out) return out;
+        if (out) ready_.push_back(*out);
     }
-    return std::nullopt;
+}
+
+void KeyParser::give_up_prefix() {
+    dropping_ = false;
+    if (buf_.empty()) return;
+    // Nothing more came: the Esc was typed alone; a broken character is dropped.
+    const bool esc = buf_[0] == kEsc;
+    buf_.erase(0, 1);
+    if (esc) ready_.push_back(TerminalInput{key_for_byte(27), false});
+    parse();
+}
+
+std::optional<TerminalInput> KeyParser::next(std::uint64_t now_us) {
+    if (ready_.empty()) {
+        if (auto d = deadline(); d && now_us >= *d) give_up_prefix();
+        if (ready_.empty()) return std::nullopt;
+    }
+    TerminalInput in = ready_.front();
+    ready_.pop_front();
+    return in;
 }
 
 }  // namespace zeph

@@ -5,6 +5,7 @@
 
 #include "console/screen_model.h"
 #include "console/terminal/escape_writer.h"
+#include "console/terminal/screen_view.h"
 
 namespace zeph {
 
@@ -17,9 +18,10 @@ class ShownScreen {
 
     // Nothing on the terminal is known (a cleared screen, a resize): the next update draws all.
     void invalidate();
-    // Appends to w what brings the terminal from what it shows to screen.
+    // Appends to w what brings the terminal from what it shows to screen, of which it shows
+    // view (at its top-left). A change of view needs invalidate() first.
     void update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
-                EscapeWriter& w);
+                EscapeWriter& w, const ScreenView& view = {});
 
   private:
     struct Cell {
@@ -35,16 +37,19 @@ class ShownScreen {
         int row, first, last;
         int erase_from = 0;  // from this column on, the row is erased (0: written to last)
     };
-    bool changed(const ScreenModel& screen, int col, int row, const EscapeWriter& w) const;
+    bool changed(const ScreenModel& screen, int col, int row, const ScreenView& view,
+                 const EscapeWriter& w) const;
     // The changed cells of a row as runs, taking in short gaps of unchanged cells.
-    void collect_runs(const ScreenModel& screen, int row, const EscapeWriter& w,
-                      std::vector<Run>& runs) const;
+    void collect_runs(const ScreenModel& screen, int row, const ScreenView& view,
+                      const EscapeWriter& w, std::vector<Run>& runs) const;
     // Where the writing of a run starts: before it where that is cheaper than a move.
-    int lead_in(const ScreenModel& screen, const Run& run, const EscapeWriter& w) const;
-    void draw_run(const ScreenModel& screen, const Run& run, EscapeWriter& w);
+    int lead_in(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                const EscapeWriter& w) const;
+    void draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                  EscapeWriter& w);
     // Draws the changes on the rows marked (only the runs in the current colours if asked).
-    void draw_changes(const ScreenModel& screen, const std::vector<bool>& rows, bool only_current,
-                      EscapeWriter& w);
+    void draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
+                      const ScreenView& view, bool only_current, EscapeWriter& w);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
     std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "console/headless/snapshot.h"
+#include "console/final_rows.h"
 #include "platform/core/program_exit.h"
 
 namespace zeph {
@@ -36,11 +36,13 @@ std::string leaving_sequence(const TerminalCaps& c) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Options options)
+TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
     : options_(std::move(options)),
       caps_(usable_caps(options_.term)),
       depth_(colour_depth(options_.colorterm, options_.term, caps_.colours, options_.no_colour)),
+      clock_(clock),
       session_(options_.in_fd, options_.out_fd),
+      reader_(options_.in_fd, clock_),
       writer_(depth_, caps_),
       shown_picture_(depth_),
       size_(window_size(options_.out_fd)) {
@@ -80,17 +82,6 @@ void TerminalDisplay::handle_signals() {
 }
 
 void TerminalDisplay::present_picture(bool fresh) {
-    if (!usable()) {
-        picture_shown_ = false;
-        if (notice_shown_) return;
-        writer_.forget();
-        writer_.clear_screen();
-        writer_.raw(enlarge_notice(*size_));
-        writer_.hide_cursor();
-        send(writer_.take());
-        notice_shown_ = true;
-        return;
-    }
     fresh = fresh || !picture_shown_;
     if (!fresh && (picture_->generation() == picture_generation_ ||
                    clock_.now_us() - picture_us_ < kPictureIntervalUs))
@@ -111,7 +102,6 @@ void TerminalDisplay::present_picture(bool fresh) {
     // The picture's colours and cursor moves bypass the writer: it knows nothing now.
     writer_.forget();
     picture_shown_ = true;
-    notice_shown_ = false;
     redraw_due_ = false;
 }
 
@@ -130,18 +120,19 @@ void TerminalDisplay::redraw(const ScreenModel& screen) {
     writer_.forget();
     writer_.clear_screen();
     shown_.invalidate();
-    if (usable()) {
-        shown_.update(screen, {}, writer_);
-        notice_shown_ = false;
-    } else {
-        writer_.raw(enlarge_notice(*size_));
-        writer_.hide_cursor();
-        notice_shown_ = true;
-    }
+    shown_.update(screen, {}, writer_, view_);
     send(writer_.take());
     redraw_due_ = false;
     presented_generation_ = screen.generation();
     presented_shape_ = screen.cursor_shape();
+}
+
+void TerminalDisplay::follow_view(const ScreenModel& screen) {
+    const ScreenView view = choose_view(screen, size_.value_or(CellSize{80, 25}));
+    if (view == view_) return;
+    view_ = view;
+    redraw_due_ = true;
+    show_title();
 }
 
 void TerminalDisplay::present(ScreenModel& screen) {
@@ -153,11 +144,12 @@ void TerminalDisplay::present(ScreenModel& screen) {
     }
     if (picture_shown_) redraw_due_ = true;  // back from a graphics mode
     auto scrolls = screen.take_scrolls();
-    if (redraw_due_ || (!usable() && !notice_shown_)) {
+    follow_view(screen);
+    if (redraw_due_) {
         redraw(screen);
-    } else if (usable() && (screen.generation() != presented_generation_ ||
-                            screen.cursor_shape() != presented_shape_)) {
-        shown_.update(screen, scrolls, writer_);
+    } else if (screen.generation() != presented_generation_ ||
+               screen.cursor_shape() != presented_shape_) {
+        shown_.update(screen, scrolls, writer_, view_);
         send(writer_.take());  // one write for the whole update
         presented_generation_ = screen.generation();
         presented_shape_ = screen.cursor_shape();
@@ -170,20 +162,11 @@ void TerminalDisplay::pump(long long timeout_us) {
         if (until < 0) until = 0;
         if (timeout_us < 0 || until < timeout_us) timeout_us = until;
     }
-    pollfd fds[2] = {{signals_.wake_fd(), POLLIN, 0}, {options_.in_fd, POLLIN, 0}};
-    const int count = input_closed_ ? 1 : 2;
+    if (reader_.ended() && timeout_us < 0) timeout_us = 0;  // nothing more will come
+    pollfd fds[2] = {{signals_.wake_fd(), POLLIN, 0}, {reader_.wake_fd(), POLLIN, 0}};
     const int timeout_ms = timeout_us < 0 ? -1 : static_cast<int>((timeout_us + 999) / 1000);
-    int ready = ::poll(fds, count, timeout_ms);
-    if (ready > 0 && (fds[0].revents & POLLIN)) handle_signals();
-    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-        char buf[4096];
-        ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
-        if (n > 0) {
-            parser_.feed(std::string_view(buf, static_cast<std::size_t>(n)), clock_.now_us());
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            input_closed_ = true;
-        }
-    }
+    if (::poll(fds, 2, timeout_ms) > 0 && (fds[0].revents & POLLIN)) handle_signals();
+    for (const auto& a : reader_.take()) parser_.feed(a.bytes, a.at_us);
     while (auto in = parser_.next(clock_.now_us())) {
         if (in->disk_change) {
             if (options_.disk_change) options_.disk_change();
@@ -205,7 +188,7 @@ bool TerminalDisplay::find_break(bool take) {
 std::optional<Key> TerminalDisplay::peek_key() {
     flush_plain();
     pump(0);
-    if (usable() && !keys_.empty()) return keys_.front();
+    if (!keys_.empty()) return keys_.front();
     return std::nullopt;
 }
 
@@ -220,7 +203,7 @@ bool TerminalDisplay::wait_break_until(std::uint64_t deadline_us) {
     while (true) {
         if (find_break(false)) return true;
         const std::uint64_t now = clock_.now_us();
-        if (now >= deadline_us || input_closed_) break;
+        if (now >= deadline_us || reader_.ended()) break;
         pump(static_cast<long long>(deadline_us - now));
     }
     clock_.sleep_until_us(deadline_us);
@@ -230,15 +213,16 @@ bool TerminalDisplay::wait_break_until(std::uint64_t deadline_us) {
 Key TerminalDisplay::take_key(const ScreenModel& screen) {
     flush_plain();
     while (true) {
-        if (full_screen_ && (redraw_due_ || (!usable() && !notice_shown_))) redraw(screen);
-        // While the terminal is too small the program waits; only Ctrl-Break gets through.
-        if (usable() && !keys_.empty()) {
+        if (full_screen_ && redraw_due_ && !graphics()) {
+            follow_view(screen);
+            redraw(screen);
+        }
+        if (!keys_.empty()) {
             Key k = keys_.front();
             keys_.pop_front();
             return k;
         }
-        if (!usable() && find_break(true)) return ctrl_break_key();
-        if (input_closed_) {
+        if (reader_.ended() && !parser_.deadline()) {
             std::fputs("terminal: input closed\r\n", stderr);
             dos_exit(3);
         }
@@ -256,26 +240,30 @@ void TerminalDisplay::bell() {
     send("\a");
 }
 
-void TerminalDisplay::sound(unsigned, bool heard) {
-    // Without an audio output each tone rings the bell once.
-    if (!tone_on_ && !heard) bell();
-    tone_on_ = true;
-}
-
-void TerminalDisplay::nosound() {
-    tone_on_ = false;
-}
-
 void TerminalDisplay::set_title(const std::string& title) {
-    std::string clean;
+    disk_title_.clear();
     for (char c : title)
-        if (static_cast<unsigned char>(c) >= 32 && c != 127) clean += c;
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) disk_title_ += c;
     flush_plain();
-    session_.title_set();
-    send("\x1b]2;" + clean + "\a");
+    show_title();
+}
+
+void TerminalDisplay::show_title() {
+    const std::string notice = full_screen_ ? cut_notice(view_) : "";
+    std::string title = disk_title_;
+    if (!notice.empty()) title += (title.empty() ? "" : " - ") + notice;
+    if (title == title_shown_) return;
+    if (title.empty()) {
+        session_.title_back();
+    } else {
+        session_.title_set();
+        send("\x1b]2;" + title + "\a");
+    }
+    title_shown_ = title;
 }
 
 void TerminalDisplay::finish(const ScreenModel& screen, bool full_screen) {
+    reader_.stop();  // what is typed now is the shell's
     flush_plain();
     if (full_screen && full_screen_) {
         session_.leave_full_screen();

@@ -7,20 +7,24 @@
 
 #include "console/display.h"
 #include "console/terminal/escape_writer.h"
+#include "console/terminal/input_reader.h"
 #include "console/terminal/key_parser.h"
 #include "console/terminal/picture_cells.h"
+#include "console/terminal/screen_view.h"
 #include "console/terminal/shown_screen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/window_size.h"
+#include "platform/core/clock.h"
 
 namespace zeph {
 
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only
 // what changed, in one write per update), keys parsed from what the terminal sends, the real
-// clock. The 80x25 screen sits at the top-left of a larger terminal; a graphics mode's picture
-// fills the terminal in quadrant blocks.
+// clock (the machine's). The 80x25 screen sits at the top-left of a larger terminal; a smaller
+// one shows the part that matters (screen_view.h), its title saying so. A graphics mode's
+// picture fills the terminal in quadrant blocks.
 class TerminalDisplay final : public Display {
   public:
     struct Options {
@@ -34,10 +38,9 @@ class TerminalDisplay final : public Display {
     };
     // Throws std::runtime_error when in_fd or out_fd is not a terminal, or when the terminal
     // cannot show a full screen.
-    explicit TerminalDisplay(Options options);
+    TerminalDisplay(Clock& clock, Options options);
     ~TerminalDisplay() override;
 
-    Clock& clock() override { return clock_; }
     void present(ScreenModel& screen) override;
     void plain_write(std::uint8_t ch, std::uint8_t attr) override;
     void enter_full_screen() override;
@@ -47,8 +50,6 @@ class TerminalDisplay final : public Display {
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
     void bell() override;
-    void sound(unsigned hz, bool heard) override;
-    void nosound() override;
     void set_title(const std::string& title) override;
     void set_picture_source(const PictureSource* source) override { picture_ = source; }
     void frame_shown() override;
@@ -59,24 +60,27 @@ class TerminalDisplay final : public Display {
     // for something to arrive.
     void pump(long long timeout_us);
     void handle_signals();
-    // Shows the screen, or the notice while the terminal is too small.
+    // Shows the whole screen afresh.
     void redraw(const ScreenModel& screen);
+    // The part of the screen the terminal shows now; a new one is drawn afresh.
+    void follow_view(const ScreenModel& screen);
+    // The title: the disk's name, and the notice while the screen is cut.
+    void show_title();
     bool graphics() const { return picture_ && picture_->showing(); }
     // Shows the graphics picture when it changed (all of it when fresh).
     void present_picture(bool fresh);
     void flush_plain();
     void send(const std::string& bytes);
-    // The plain-line phase flows at any size; the full screen needs 80x25.
-    bool usable() const { return !full_screen_ || !size_ || fits_screen(*size_); }
     // A Ctrl-Break waits: taken out of the queue when take is set.
     bool find_break(bool take);
 
     Options options_;
     TerminalCaps caps_;
     ColourDepth depth_;
-    RealClock clock_;
+    Clock& clock_;
     TerminalSession session_;
     TerminalSignals signals_;
+    InputReader reader_;  // after the session: it stops reading before the terminal is restored
     KeyParser parser_;
     EscapeWriter writer_;
     ShownScreen shown_;
@@ -89,11 +93,11 @@ class TerminalDisplay final : public Display {
     std::uint64_t picture_us_ = 0;  // when the picture was last sent
     std::deque<Key> keys_;
     std::optional<CellSize> size_;
+    ScreenView view_;
+    std::string disk_title_;
+    std::string title_shown_;
     bool full_screen_ = false;
     bool redraw_due_ = false;
-    bool notice_shown_ = false;
-    bool input_closed_ = false;
-    bool tone_on_ = false;
     std::uint64_t presented_generation_ = ~std::uint64_t{0};
     int presented_shape_ = -1;
 };

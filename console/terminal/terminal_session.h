@@ -28,6 +28,8 @@ class TerminalSession {
     void resave_main_screen();
     // A title was set: the terminal's own comes back at the end.
     void title_set();
+    // The terminal's own title again, now.
+    void title_back();
     // Everything back as it was found. Safe to call twice.
     void restore();
 };

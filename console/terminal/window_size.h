@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <string>
 
 namespace zeph {
 
@@ -10,11 +9,5 @@ struct CellSize {
 
 // The terminal's size in cells, when it tells.
 std::optional<CellSize> window_size(int fd);
-
-// Whether the PC's 80x25 screen fits.
-bool fits_screen(CellSize size);
-
-// The one line shown while the terminal is too small, cut to its width.
-std::string enlarge_notice(CellSize size);
 
 }  // namespace zeph

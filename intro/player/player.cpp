@@ -3,6 +3,8 @@
 #include "intro/player/song_format.h"
 #include "platform/ports/port_bus.h"
 
+namespace intro {
+
 namespace {
 
 constexpr std::uint16_t FM_INDEX = 0x388;  // index write and status read
@@ -333,3 +335,5 @@ int player_entry(int function, const player_args& args) {
             return 1;
     }
 }
+
+}  // namespace intro

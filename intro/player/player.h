@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace intro {
+
 // The function numbers of the kit's entry.
 constexpr int PLAYER_LOAD_SONG = 0;
 constexpr int PLAYER_START_SONG = 2;
@@ -39,3 +41,5 @@ void player_tick();
 // card's bus.
 constexpr int PLAYER_INDEX_DELAY_READS = 6;
 constexpr int PLAYER_DATA_DELAY_READS = 35;
+
+}  // namespace intro

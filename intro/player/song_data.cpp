@@ -9,6 +9,8 @@
 #include "intro/player/song.h"
 #include "intro/player/song_format.h"
 
+namespace intro {
+
 namespace {
 
 // clang-format off
@@ -155,3 +157,5 @@ constexpr auto song =
 
 const std::uint8_t* const song_data = song.data();
 const std::size_t song_size = song.size();
+
+}  // namespace intro

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace intro {
+
 constexpr std::uint8_t SONG_MAGIC[4] = {'Z', 'S', 'N', 'G'};
 constexpr std::uint8_t SONG_VERSION = 1;
 constexpr int SONG_HEADER_SIZE = 8;
@@ -23,3 +25,5 @@ constexpr std::uint8_t SONG_END = 0x67;        // the channel stays silent
 constexpr std::uint8_t SONG_TRANSPOSE = 0x68;  // semitones, signed, added to every note
 
 // Instrument bytes: modulator 20h 40h 60h 80h E0h, carrier 20h 40h 60h 80h E0h, then C0h.
+
+}  // namespace intro

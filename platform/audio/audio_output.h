@@ -11,38 +11,31 @@
 
 namespace zeph {
 
-// The PC's sound: the FM card and the PC speaker mixed into one output, rendered in the
-// program's own time. Whoever moves the program's clock (delay, the retrace wait, key waits)
-// calls advance_to() with the clock's time, at least every few tens of milliseconds while sound
-// plays; a real-time device plays what was rendered after a short cushion.
+// The PC's sound: a mixer over its sound devices (the PC speaker, the FM card), rendered in the
+// program's own time. The machine calls advance_to() from its clock's hook, after every wait
+// and at every poll; a real-time device plays what was rendered after a short cushion.
 class AudioOutput {
   public:
     static constexpr int sample_rate = 44100;
-    static constexpr std::int16_t speaker_level = 8192;  // a quarter of full scale
 
-    // sink null: silence, and the sources are never asked for sound. fm may be null.
-    AudioOutput(Clock& clock, std::unique_ptr<AudioSink> sink, SampleSource* fm);
+    // sink null: silence, and the sources are never asked for sound. Rendering starts at the
+    // clock's present time.
+    AudioOutput(const Clock& clock, std::unique_ptr<AudioSink> sink);
 
     bool silent() const { return !sink_; }
     bool real_time() const { return sink_ && sink_->real_time(); }
 
-    // The speaker as sound(hz) and nosound() drive it, from the clock's present time. The tone
-    // is the nearest the PC's timer divisor gives; hz 0 is off.
-    void speaker_on(unsigned hz);
-    void speaker_off();
+    // Mixes source in from now on; it must outlive the output (or be removed first).
+    void add_source(SampleSource& source);
+    void remove_source(SampleSource& source);
 
     // Renders the sound up to time_us of the program's clock.
     void advance_to(std::uint64_t time_us);
 
   private:
-    std::uint64_t sample_at(std::uint64_t time_us) const;
-
-    Clock& clock_;
     std::unique_ptr<AudioSink> sink_;
-    SampleSource* fm_;
-    std::uint64_t position_;   // the next sample to render
-    double speaker_step_ = 0;  // cycles a sample; 0 while off
-    double speaker_phase_ = 0;
+    std::vector<SampleSource*> sources_;
+    std::uint64_t position_;  // the next sample to render
     std::vector<std::int32_t> mix_;
     std::vector<std::int16_t> out_;
 };
@@ -54,6 +47,6 @@ struct AudioOutputResult {
 
 // The output the settings ask for: auto plays on the system's device on the terminal display
 // and is silent headless or without a device; wav:PATH writes a file; none is silence.
-AudioOutputResult make_audio_output(const Settings& settings, Clock& clock, SampleSource* fm);
+AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock);
 
 }  // namespace zeph

@@ -16,4 +16,10 @@ class SampleSource {
     virtual void mix(std::int32_t* out, std::uint64_t first, std::size_t count) = 0;
 };
 
+// The output sample at time_us of the program's clock.
+inline std::uint64_t sample_at(std::uint64_t time_us, int sample_rate) {
+    const std::uint64_t rate = static_cast<std::uint64_t>(sample_rate);
+    return time_us / 1'000'000 * rate + time_us % 1'000'000 * rate / 1'000'000;
+}
+
 }  // namespace zeph

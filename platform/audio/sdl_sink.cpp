@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace zeph {
 
@@ -62,29 +61,23 @@ std::unique_ptr<SdlSink> SdlSink::open(int sample_rate) {
 }
 
 SdlSink::SdlSink(std::uint32_t device, int sample_rate)
-    : device_(device), cushion_(static_cast<std::size_t>(sample_rate) * latency_ms / 1000) {}
+    : device_(device), cushion_(*this, sample_rate) {}
 
 SdlSink::~SdlSink() {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSink::play(const std::int16_t* samples, std::size_t count) {
-    const std::size_t queued = SDL_GetQueuedAudioSize(device_) / 2;
-    if (queued == 0) {
-        // First block, or the program left the device without sound for a while: lay the
-        // cushion again before the new sound.
-        const std::vector<std::int16_t> silence(cushion_);
-        SDL_QueueAudio(device_, silence.data(), silence.size() * 2);
-    } else if (queued + count > 4 * cushion_) {
-        // The device plays slower than the program's clock runs: drop what is late.
-        SDL_ClearQueuedAudio(device_);
-        if (count > cushion_) {
-            samples += count - cushion_;
-            count = cushion_;
-        }
-    }
-    SDL_QueueAudio(device_, samples, count * 2);
+std::size_t SdlSink::queued() const {
+    return SDL_GetQueuedAudioSize(device_) / 2;
+}
+
+void SdlSink::queue(const std::int16_t* samples, std::size_t count) {
+    SDL_QueueAudio(device_, samples, static_cast<std::uint32_t>(count * 2));
+}
+
+void SdlSink::clear() {
+    SDL_ClearQueuedAudio(device_);
 }
 
 }  // namespace zeph

@@ -11,7 +11,7 @@ std::uint64_t RealClock::now_us() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }
 
-void RealClock::sleep_until_us(std::uint64_t t) {
+void RealClock::wait_until_us(std::uint64_t t) {
     std::this_thread::sleep_until(start_ + std::chrono::microseconds(t));
 }
 

@@ -1,16 +1,66 @@
 #include "platform/core/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
+
+#include "platform/core/outside_text.h"
 
 namespace zeph {
 namespace {
 
 std::string refusal(const char* name, const std::string& value, const char* accepted) {
-    return std::string(name) + ": '" + value + "' is not understood; accepted values: " + accepted;
+    return std::string(name) + ": '" + outside_text(value) +
+           "' is not understood; accepted values: " + accepted;
+}
+
+std::string parent_of(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// 0 when a directory exists at path that files can be made in, else why not (an errno).
+int usable_directory(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// 0 when the file at path can be written (appended to, or made), else why not. Nothing is
+// made here: a setting the program never uses leaves no trace.
+int writable_file(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    }
+    return errno == ENOENT ? usable_directory(parent_of(path)) : errno;
+}
+
+// 0 when pictures can be written into path: the directory itself, or the nearest existing
+// directory above it, where the missing ones will be made.
+int picture_directory(const std::string& path) {
+    std::string at = path;
+    struct stat st {};
+    while (::stat(at.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        std::string up = parent_of(at);
+        if (up == at) return ENOENT;
+        at = up;
+    }
+    return usable_directory(at);
+}
+
+std::string cannot_use(const char* name, const char* what, const std::string& path, int e) {
+    return std::string(name) + ": cannot " + what + " '" + outside_text(path) +
+           "': " + std::strerror(e);
 }
 
 // Picks the enum value whose name equals the variable's value; an unset variable keeps dflt.
@@ -105,6 +155,21 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
         s.drives[i] = dirs;
     }
     return r;
+}
+
+std::string check_setting_files(const Settings& s) {
+    if (s.screen_file)
+        if (int e = writable_file(*s.screen_file))
+            return cannot_use("ZEPH_SCREEN", "write to", *s.screen_file, e);
+    if (s.pictures_dir)
+        if (int e = picture_directory(*s.pictures_dir))
+            return cannot_use("ZEPH_PICTURES", "write pictures into", *s.pictures_dir, e);
+    if (s.audio == Settings::Audio::wav)
+        if (int e = writable_file(s.wav_path))
+            return cannot_use("ZEPH_AUDIO", "write to", s.wav_path, e);
+    if (s.lpt1 && (*s.lpt1)[0] != '|')
+        if (int e = writable_file(*s.lpt1)) return cannot_use("ZEPH_LPT1", "write to", *s.lpt1, e);
+    return "";
 }
 
 SettingsResult read_process_settings() {

@@ -21,7 +21,8 @@ struct Settings {
     std::string keys;                         // ZEPH_KEYS, the headless key script
     std::optional<std::string> screen_file;   // ZEPH_SCREEN
     std::optional<std::string> pictures_dir;  // ZEPH_PICTURES
-    // ZEPH_DRIVE_A..Z: the host directories of each drive (several: a disk changer).
+    // ZEPH_DRIVE_A..Z: the host directories or disk images of each drive (several: a disk
+    // changer).
     std::array<std::vector<std::string>, 26> drives;
     std::optional<std::string> lpt1;  // ZEPH_LPT1 as given; unset: the default spooler
     Video video = Video::vga;
@@ -41,6 +42,10 @@ struct SettingsResult {
 
 // Reads the settings through lookup. stdio_is_terminal decides the default display.
 SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal);
+
+// Whether every file a setting names can be used (ZEPH_SCREEN, ZEPH_PICTURES, ZEPH_AUDIO's
+// wav file, ZEPH_LPT1's file): empty, or a one-line message naming the setting.
+std::string check_setting_files(const Settings& settings);
 
 // The process environment, and whether standard input and output are both terminals.
 SettingsResult read_process_settings();

@@ -7,7 +7,7 @@
 // Paths are DOS paths: an optional drive letter and colon, then 8.3 names separated by
 // backslashes, relative to the drive's current directory unless they start with one. A call
 // that fails returns -1 (findfirst/findnext: non-zero) and leaves the DOS error in error().
-// Critical errors (drive not ready, write-protect, general failure) go to the harderr
+// Critical errors (drive not ready, write-protect, a damaged disk's errors) go to the harderr
 // handler first; see drives.h.
 namespace dos {
 

@@ -28,11 +28,16 @@ inline constexpr int err_not_same_device = 17;
 inline constexpr int err_no_more_files = 18;
 inline constexpr int err_write_protect = 19;
 inline constexpr int err_not_ready = 21;
+inline constexpr int err_data_error = 23;
+inline constexpr int err_sector_not_found = 27;
 inline constexpr int err_general_failure = 31;
 
-// Critical-error codes handed to the handler, and its answers.
+// Critical-error codes handed to the handler, and its answers. A call that fails through one
+// leaves the DOS error 19 + code.
 inline constexpr int critical_write_protect = 0;
 inline constexpr int critical_not_ready = 2;
+inline constexpr int critical_data_error = 4;
+inline constexpr int critical_sector_not_found = 8;
 inline constexpr int critical_general_failure = 12;
 inline constexpr int resume_retry = 1;
 inline constexpr int resume_abort = 2;
@@ -71,7 +76,5 @@ struct dfree {
     std::uint16_t bytes_per_sector = 0;
     std::uint16_t sectors_per_cluster = 0;  // 0xFFFF when the query failed
 };
-
-class File;
 
 }  // namespace dos

@@ -59,7 +59,7 @@ Drives::Step Drives::resolve_dir(int root, const std::vector<std::string>& names
     rel.clear();
     for (std::size_t i = 0; i < count; ++i) {
         host_dir::Entry e;
-        int r = host_dir::find(root, rel, names[i], e);
+        int r = dirs_.find(root, rel, names[i], e);
         if (r == -ENOENT || (r == 0 && !S_ISDIR(e.st.st_mode))) {
             return {0, 0, dos::err_path_not_found};
         }
@@ -74,10 +74,16 @@ int Drives::chdir(const std::string& path) {
     if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
     if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
     const auto& names = p.path.names;
-    long r = attempt(p.path.drive, Access::read, [&](int root) {
-        host_dir::RelPath rel;
-        return resolve_dir(root, names, names.size(), rel);
-    });
+    long r = attempt(
+        p.path.drive, Access::read,
+        [&](int root) {
+            host_dir::RelPath rel;
+            return resolve_dir(root, names, names.size(), rel);
+        },
+        [&](const ImagePtr& image) {
+            std::vector<fat::Entry> entries;
+            return image_failure(image->list(names, names.size(), entries));
+        });
     if (r < 0) return -1;
     cwd_[p.path.drive] = names;
     return 0;
@@ -91,12 +97,13 @@ int Drives::mkdir(const std::string& path) {
         host_dir::RelPath rel;
         if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
-        int r = host_dir::find(root, rel, names.back(), e);
+        int r = dirs_.find(root, rel, names.back(), e);
         if (r == 0) return {0, 0, dos::err_access_denied};
         if (r != -ENOENT) return {0, -r, 0};
         host_dir::Fd dir(host_dir::open_beneath(root, rel, O_RDONLY | O_DIRECTORY));
         if (!dir) return {0, -dir.get(), 0};
         if (::mkdirat(dir.get(), names.back().c_str(), 0777) != 0) return {0, errno, 0};
+        dirs_.changed(root, rel, names.back());
         return {};
     }));
 }
@@ -109,12 +116,13 @@ int Drives::unlink(const std::string& path) {
         host_dir::RelPath rel;
         if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
-        int r = host_dir::find(root, rel, names.back(), e);
+        int r = dirs_.find(root, rel, names.back(), e);
         if (r < 0) return {0, -r, 0};
         if (S_ISDIR(e.st.st_mode)) return {0, 0, dos::err_access_denied};
         host_dir::Fd dir(host_dir::open_beneath(root, rel, O_RDONLY | O_DIRECTORY));
         if (!dir) return {0, -dir.get(), 0};
         if (::unlinkat(dir.get(), e.host.c_str(), 0) != 0) return {0, errno, 0};
+        dirs_.changed(root, rel, e.host);
         return {};
     }));
 }
@@ -137,10 +145,10 @@ int Drives::move_entry(const std::string& from, const std::string& to, bool over
         host_dir::RelPath old_rel, new_rel;
         if (Step s = resolve_parent(root, old_names, old_rel); s.failed()) return s;
         host_dir::Entry e;
-        if (int r = host_dir::find(root, old_rel, old_names.back(), e); r < 0) return {0, -r, 0};
+        if (int r = dirs_.find(root, old_rel, old_names.back(), e); r < 0) return {0, -r, 0};
         if (Step s = resolve_parent(root, new_names, new_rel); s.failed()) return s;
         host_dir::Entry taken;
-        int r = host_dir::find(root, new_rel, new_names.back(), taken);
+        int r = dirs_.find(root, new_rel, new_names.back(), taken);
         // DOS never replaces by renaming; replace() does, over a file only, keeping its name.
         if (r == 0 && (!over || !S_ISREG(taken.st.st_mode))) return {0, 0, dos::err_access_denied};
         if (r != 0 && r != -ENOENT) return {0, -r, 0};
@@ -153,6 +161,8 @@ int Drives::move_entry(const std::string& from, const std::string& to, bool over
                         r == 0 ? 0 : RENAME_NOREPLACE) != 0) {
             return {0, errno == EXDEV ? 0 : errno, errno == EXDEV ? dos::err_not_same_device : 0};
         }
+        dirs_.changed(root, old_rel, e.host);
+        dirs_.changed(root, new_rel, target);
         return {};
     }));
 }
@@ -164,33 +174,54 @@ int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {
     if (!parse_entry(path, p, true)) return -1;
     const auto& names = p.names;
     const std::string& pattern = names.back();
+    const bool wild = has_wildcards(pattern);
     std::vector<dos::FoundEntry> found;
-    long r = attempt(p.drive, Access::read, [&](int root) -> Step {
-        found.clear();
-        host_dir::RelPath rel;
-        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
-        std::vector<host_dir::Entry> entries;
-        if (int r = host_dir::list(root, rel, entries); r < 0) return {0, -r, 0};
-        for (const auto& e : entries) {
-            std::uint8_t a = attributes(e.st);
-            // Hidden, system and directory entries need their bit in the mask; ours are
-            // never hidden or system.
-            if ((a & dos::attr_directory) && !(attrib & dos::attr_directory)) continue;
-            if (!dos_names::matches(pattern, e.dos)) continue;
-            dos::FoundEntry f{e.dos, a, 0, 0, 0};
-            stamp(e.st, f.date, f.time);
-            if (!(a & dos::attr_directory)) {
-                f.size = e.st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
-                                                   : static_cast<std::uint32_t>(e.st.st_size);
+    // Hidden, system and directory entries need their bit in the mask; a host directory's
+    // are never hidden or system.
+    auto wanted = [&](std::uint8_t a, const std::string& name) {
+        constexpr int special = dos::attr_hidden | dos::attr_system | dos::attr_directory;
+        return (a & special & ~attrib) == 0 && dos_names::matches(pattern, name);
+    };
+    auto none_found = [&] {
+        return Step{0, 0, wild ? dos::err_no_more_files : dos::err_file_not_found};
+    };
+    long r = attempt(
+        p.drive, Access::read,
+        [&](int root) -> Step {
+            found.clear();
+            host_dir::RelPath rel;
+            if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
+            std::vector<host_dir::Entry> entries(1);
+            int r =
+                wild ? dirs_.list(root, rel, entries) : dirs_.find(root, rel, pattern, entries[0]);
+            if (r == -ENOENT && !wild) return none_found();
+            if (r < 0) return {0, -r, 0};
+            for (auto& e : entries) {
+                // Sizes and times as they are now: a write does not touch the directory.
+                if (!host_dir::stat_entry(root, rel, e.host, e.st)) continue;
+                std::uint8_t a = attributes(e.st);
+                if (!wanted(a, e.dos)) continue;
+                dos::FoundEntry f{e.dos, a, 0, 0, 0};
+                stamp(e.st, f.date, f.time);
+                if (!(a & dos::attr_directory)) {
+                    f.size = e.st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
+                                                       : static_cast<std::uint32_t>(e.st.st_size);
+                }
+                found.push_back(std::move(f));
             }
-            found.push_back(std::move(f));
-        }
-        if (found.empty()) {
-            return {0, 0,
-                    has_wildcards(pattern) ? dos::err_no_more_files : dos::err_file_not_found};
-        }
-        return {};
-    });
+            return found.empty() ? none_found() : Step{};
+        },
+        [&](const ImagePtr& image) -> Step {
+            found.clear();
+            std::vector<fat::Entry> entries;
+            if (Step s = image_failure(image->list(names, names.size() - 1, entries)); s.failed())
+                return s;
+            for (const auto& e : entries) {
+                if (wanted(e.attrib, e.name))
+                    found.push_back({e.name, e.attrib, e.time, e.date, e.size});
+            }
+            return found.empty() ? none_found() : Step{};
+        });
     if (r < 0) return -1;
     ff.pending = std::move(found);
     return findnext(ff);
@@ -205,14 +236,27 @@ int Drives::findnext(dos::ffblk& ff) {
 int Drives::getdfree(int drive, dos::dfree& df) {
     int d = drive == 0 ? current_ : drive - 1;
     struct statvfs vfs {};
-    long r = attempt(d, Access::read, [&](int root) -> Step {
-        if (::fstatvfs(root, &vfs) != 0) return {0, errno, 0};
-        return {};
-    });
+    bool image = false;
+    long r = attempt(
+        d, Access::read,
+        [&](int root) -> Step {
+            if (::fstatvfs(root, &vfs) != 0) return {0, errno, 0};
+            return {};
+        },
+        [&](const ImagePtr& img) -> Step {
+            // The disk's own figures: its free clusters in the FAT.
+            image = true;
+            df.avail_clusters = static_cast<std::uint16_t>(img->free_clusters());
+            df.total_clusters = static_cast<std::uint16_t>(img->clusters());
+            df.bytes_per_sector = static_cast<std::uint16_t>(img->bytes_per_sector());
+            df.sectors_per_cluster = static_cast<std::uint16_t>(img->sectors_per_cluster());
+            return {};
+        });
     if (r < 0) {
         df.sectors_per_cluster = 0xFFFF;
         return -1;
     }
+    if (image) return 0;
     // What a DOS of the time reports: 32 KB clusters, at most 65,535 of them, so that the
     // figures' product stays within a signed 32-bit byte count.
     constexpr unsigned long long cluster = 512 * 64;

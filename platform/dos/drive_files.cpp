@@ -34,10 +34,10 @@ Drives::Handle* Drives::handle(int h) {
     return it == handles_.end() ? nullptr : &it->second;
 }
 
-int Drives::new_handle(host_dir::Fd fd, int drive, bool append) {
+int Drives::new_handle(Handle handle) {
     for (int h = first_handle; h < handle_limit; ++h) {
         if (!handles_.count(h)) {
-            handles_.emplace(h, Handle{std::move(fd), drive, append});
+            handles_.emplace(h, std::move(handle));
             return h;
         }
     }
@@ -51,18 +51,28 @@ int Drives::open(const std::string& path, int access, bool append) {
     dos_names::Path p;
     if (!parse_entry(path, p)) return -1;
     const auto& names = p.names;
-    host_dir::Fd fd;
-    long r = attempt(p.drive, access == 0 ? Access::read : Access::write, [&](int root) {
-        host_dir::RelPath rel;
-        if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
-        host_dir::Entry e;
-        if (int r = host_dir::find(root, rel, names.back(), e); r < 0) return Step{0, -r, 0};
-        if (S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
-        rel.push_back(e.host);
-        return open_regular(root, rel, modes[access], fd);
-    });
+    Handle opened{{}, p.drive, append};
+    long r = attempt(
+        p.drive, access == 0 ? Access::read : Access::write,
+        [&](int root) {
+            opened.image = nullptr;  // a retry may find a directory where an image was
+            host_dir::RelPath rel;
+            if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
+            host_dir::Entry e;
+            if (int r = dirs_.find(root, rel, names.back(), e); r < 0) return Step{0, -r, 0};
+            if (S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
+            rel.push_back(e.host);
+            return open_regular(root, rel, modes[access], opened.fd);
+        },
+        [&](const ImagePtr& image) {
+            fat::Entry e;
+            if (Step s = image_failure(image->find(names, e)); s.failed()) return s;
+            if (e.attrib & dos::attr_directory) return Step{0, 0, dos::err_access_denied};
+            opened.image = image;
+            return image_failure(image->open_file(e, opened.file));
+        });
     if (r < 0) return -1;
-    return new_handle(std::move(fd), p.drive, append);
+    return new_handle(std::move(opened));
 }
 
 int Drives::creat(const std::string& path, bool append) {
@@ -75,20 +85,33 @@ int Drives::creat(const std::string& path, bool append) {
         host_dir::RelPath rel;
         if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
-        int r = host_dir::find(root, rel, names.back(), e);
+        int r = dirs_.find(root, rel, names.back(), e);
         if (r == 0 && S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
         if (r < 0 && r != -ENOENT) return Step{0, -r, 0};
         // An existing file keeps its host name; a new one gets the upper-case 8.3 name.
-        rel.push_back(r == 0 ? e.host : names.back());
-        return open_regular(root, rel, O_RDWR | O_CREAT | O_TRUNC, fd);
+        const std::string& host = r == 0 ? e.host : names.back();
+        rel.push_back(host);
+        Step s = open_regular(root, rel, O_RDWR | O_CREAT | O_TRUNC, fd);
+        rel.pop_back();
+        if (r != 0) dirs_.changed(root, rel, host);
+        return s;
     });
     if (r < 0) return -1;
-    return new_handle(std::move(fd), p.drive, append);
+    return new_handle({std::move(fd), p.drive, append});
 }
 
 long Drives::read(int h, void* buf, unsigned count) {
     std::size_t n = std::min<std::size_t>(count, INT_MAX);
     return attempt_handle(h, Access::read, [&](Handle& hd) -> Step {
+        if (hd.image) {
+            std::uint32_t got = 0;
+            auto want = static_cast<std::uint32_t>(n);
+            if (Step s = image_failure(hd.image->read(hd.file, hd.position, buf, want, got));
+                s.failed())
+                return s;
+            hd.position += got;
+            return {got, 0, 0};
+        }
         ssize_t got;
         do {
             got = ::read(hd.fd.get(), buf, n);
@@ -102,13 +125,15 @@ long Drives::read(int h, void* buf, unsigned count) {
 long Drives::write(int h, const void* buf, unsigned count) {
     std::size_t n = std::min<std::size_t>(count, INT_MAX);
     return attempt_handle(h, Access::write, [&](Handle& hd) -> Step {
+        if (hd.image) return {0, 0, 0, dos::critical_write_protect};
         if (hd.append && ::lseek(hd.fd.get(), 0, SEEK_END) < 0) return {0, errno, 0};
         const char* p = static_cast<const char*>(buf);
         std::size_t done = 0;
         while (done < n) {
             ssize_t put = ::write(hd.fd.get(), p + done, n - done);
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0 && errno == ENOSPC) break;  // a full disk: DOS reports a short count
+            // A full disk (or quota, or file-size limit): DOS reports a short count.
+            if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
             if (put < 0 && done == 0) {
                 if (errno == EBADF) return {0, 0, dos::err_access_denied};  // read-only
                 return {0, errno, 0};
@@ -124,6 +149,13 @@ long Drives::lseek(int h, long offset, int whence) {
     static constexpr int whences[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (whence < 0 || whence > 2) return fail(dos::err_invalid_function);
     return attempt_handle(h, Access::read, [&](Handle& hd) -> Step {
+        if (hd.image) {
+            long long base[] = {0, hd.position, hd.file.size};
+            long long at = base[whence] + offset;
+            if (at < 0 || at > 0xFFFFFFFFLL) return {0, 0, dos::err_invalid_function};
+            hd.position = static_cast<std::uint32_t>(at);
+            return {static_cast<long>(at), 0, 0};
+        }
         off_t at = ::lseek(hd.fd.get(), offset, whences[whence]);
         if (at < 0 && errno == EINVAL) return {0, 0, dos::err_invalid_function};
         if (at < 0) return {0, errno, 0};

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/core/program_exit.h"
-#include "platform/dos/dos_stdio.h"
 
 namespace zeph {
 namespace fs = std::filesystem;
@@ -46,14 +45,7 @@ int dos_error_of(int host_errno) {
 }
 
 int error_of_critical(int code) {
-    switch (code) {
-        case dos::critical_write_protect:
-            return dos::err_write_protect;
-        case dos::critical_not_ready:
-            return dos::err_not_ready;
-        default:
-            return dos::err_general_failure;
-    }
+    return dos::err_write_protect + code;
 }
 
 }  // namespace
@@ -69,6 +61,7 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
         highest = i;
         drives_[i].given = dirs;
         for (const auto& d : dirs) drives_[i].absolute.push_back((wd / d).lexically_normal());
+        drives_[i].images.resize(dirs.size());
     }
     count_ = std::max(3, highest + 1);
 
@@ -86,13 +79,7 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
 
 Drives::Drives(const Settings& settings) : Drives(settings.drives, fs::current_path()) {}
 
-Drives::~Drives() {
-    // Flushing at the end must neither ask the user nor throw.
-    handler_ = nullptr;
-    fault_ = nullptr;
-    for (auto& s : streams_) s->flush();
-    streams_.clear();
-}
+Drives::~Drives() = default;
 
 bool Drives::mapped(int drive) const {
     return drive >= 0 && drive < 26 && !drives_[drive].absolute.empty();
@@ -154,7 +141,7 @@ int Drives::fail(int dos_error) {
 }
 
 bool Drives::retry_after(const Step& s, Access access) {
-    int code = critical_code(s.host_errno, access);
+    int code = s.critical >= 0 ? s.critical : critical_code(s.host_errno, access);
     if (code < 0) {
         last_error_ = s.dos_error ? s.dos_error : dos_error_of(s.host_errno);
         return false;
@@ -177,28 +164,41 @@ bool Drives::retry_after(const Step& s, Access access) {
     return action == dos::resume_retry;
 }
 
-long Drives::attempt(int drive, Access access, const RootStep& step) {
+long Drives::attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image) {
     if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
+    // Only the floppy letters are drives without a disk; from C: up an unmapped letter is none.
+    if (!mapped(drive) && drive >= 2) return fail(dos::err_invalid_drive);
+    if (busy_) busy_();
     while (true) {
-        Step s;
-        if (!mapped(drive)) {
-            s.host_errno = ENOMEDIUM;
-        } else {
-            host_dir::Fd root(::open(directory(drive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!root) {
-                s.host_errno = errno == EIO ? EIO : ENOMEDIUM;
-            } else if (int injected = fault_ ? fault_(drive, access) : 0) {
-                s.host_errno = injected;
-            } else {
-                s = step(root.get());
-            }
-        }
+        Step s = try_once(drive, access, step, on_image);
         if (!s.failed()) return s.value;
         if (!retry_after(s, access)) return -1;
     }
 }
 
+Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,
+                              const ImageStep& on_image) {
+    if (!mapped(drive)) return {0, ENOMEDIUM, 0};
+    const fs::path& path = directory(drive);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (int injected = fault_ ? fault_(drive, access) : 0) return {0, injected, 0};
+        if (access == Access::write) return {0, 0, 0, dos::critical_write_protect};
+        ImagePtr image;
+        if (Step s = image_in(drive, st, image); s.failed()) return s;
+        Step s = on_image ? on_image(image) : Step{0, 0, dos::err_access_denied};
+        // A retry after damage reads the disk again, the FAT included.
+        if (s.critical >= 0) drives_[drive].images[drives_[drive].in_drive].reset();
+        return s;
+    }
+    host_dir::Fd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root) return {0, errno == EIO ? EIO : ENOMEDIUM, 0};
+    if (int injected = fault_ ? fault_(drive, access) : 0) return {0, injected, 0};
+    return step(root.get());
+}
+
 long Drives::attempt_handle(int h, Access access, const std::function<Step(Handle&)>& step) {
+    if (busy_) busy_();
     while (true) {
         Handle* hd = handle(h);
         if (!hd) return fail(dos::err_invalid_handle);
@@ -216,15 +216,6 @@ int Drives::setdisk(int drive) {
 
 std::string Drives::current_dir_text(int drive) const {
     return dos_names::path_text(drive, cwd_[drive]);
-}
-
-dos::File* Drives::add_stream(std::unique_ptr<dos::File> f) {
-    streams_.push_back(std::move(f));
-    return streams_.back().get();
-}
-
-void Drives::remove_stream(dos::File* f) {
-    std::erase_if(streams_, [f](const auto& s) { return s.get() == f; });
 }
 
 }  // namespace zeph

@@ -9,21 +9,24 @@
 #include <vector>
 
 #include "platform/core/settings.h"
+#include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
+#include "platform/dos/fat_image.h"
 #include "platform/dos/host_dir.h"
 
 namespace zeph {
 
-// The PC's DOS drives: each letter mapped to host directories, the current drive and each
+// The PC's DOS drives: each letter mapped to host directories or disk images (a regular file:
+// a raw FAT12/FAT16 image, read as a write-protected disk), the current drive and each
 // drive's current directory, the open file handles, and the critical-error hook. The dos::
 // calls (platform/dos/dos.h) act on the active instance (Active<Drives>).
 class Drives {
   public:
     using Map = std::array<std::vector<std::string>, 26>;
 
-    // map: the host directories of each drive (several: a disk changer, the first in the
-    // drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
+    // map: the host directories or images of each drive (several: a disk changer, the first in
+    // the drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
     // it empty. The current drive is the one whose directory holds working_dir, else C:.
     Drives(const Map& map, const std::filesystem::path& working_dir);
     explicit Drives(const Settings& settings);
@@ -34,7 +37,7 @@ class Drives {
     // 1 + the highest mapped letter, at least 3.
     int count() const { return count_; }
     bool mapped(int drive) const;
-    // The host directory now in the drive (absolute); empty when the drive is not mapped.
+    // The host directory or image now in the drive (absolute); empty when it is not mapped.
     std::filesystem::path directory(int drive) const;
 
     // Disk changers: the host's Ctrl-F4 puts the next directory into every changer drive,
@@ -61,6 +64,10 @@ class Drives {
     using FaultHook = std::function<int(int drive, Access access)>;
     void set_fault_hook(FaultHook hook) { fault_ = std::move(hook); }
 
+    // Called before each host operation on a drive, so that the screen keeps up with a long
+    // copy (Console::keep_shown).
+    void set_busy_hook(std::function<void()> hook) { busy_ = std::move(hook); }
+
     // The DOS error code of the last failed call (dos::error).
     int last_error() const { return last_error_; }
 
@@ -85,65 +92,74 @@ class Drives {
     long lseek(int handle, long offset, int whence);
     int close(int handle);
 
-    // Streams (platform/dos/dos_stdio.h) belong to the drives so that they are flushed and
-    // closed when the program ends, whichever way.
-    dos::File* add_stream(std::unique_ptr<dos::File> f);
-    void remove_stream(dos::File* f);
-
   private:
     int move_entry(const std::string& from, const std::string& to, bool over);
     struct Changer {
-        std::vector<std::string> given;               // as the settings name them
-        std::vector<std::filesystem::path> absolute;  // taken from the working directory
+        std::vector<std::string> given;                         // as the settings name them
+        std::vector<std::filesystem::path> absolute;            // taken from the working directory
+        std::vector<std::shared_ptr<const fat::Image>> images;  // as last read, by disk
         std::size_t in_drive = 0;
     };
     struct Handle {
         host_dir::Fd fd;
         int drive;
         bool append;
+        // A file of a disk image: read from the image, never written.
+        std::shared_ptr<const fat::Image> image = nullptr;
+        fat::File file = {};
+        std::uint32_t position = 0;
     };
     // What one host step gave: a value, a host errno, or a DOS error found on the DOS side.
     struct Step {
         long value = 0;
         int host_errno = 0;
         int dos_error = 0;
-        bool failed() const { return host_errno || dos_error; }
+        int critical = -1;  // a critical error met on the DOS side (a damaged image)
+        bool failed() const { return host_errno || dos_error || critical >= 0; }
     };
     using RootStep = std::function<Step(int root)>;
+    using ImagePtr = std::shared_ptr<const fat::Image>;
+    using ImageStep = std::function<Step(const ImagePtr& image)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
     // Parses a path that names an entry below a drive's root; false with last_error set.
     bool parse_entry(const std::string& path, dos_names::Path& out, bool wildcards = false);
     int fail(int dos_error);
-    // Runs step on the drive's root until it succeeds, fails plainly, or the critical-error
-    // handler gives up; the result is the step's value, or -1 with last_error set.
-    long attempt(int drive, Access access, const RootStep& step);
+    // Runs step on the drive's root (on_image on its image) until it succeeds, fails plainly,
+    // or the critical-error handler gives up; the result is the step's value, or -1 with
+    // last_error set. A write on an image is write-protect without any step.
+    long attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image = {});
+    // One try of attempt's.
+    Step try_once(int drive, Access access, const RootStep& step, const ImageStep& on_image);
+    // The image now in the drive, read again when its file changed.
+    Step image_in(int drive, const struct stat& st, ImagePtr& out);
+    static Step image_failure(fat::Status s);
     long attempt_handle(int handle, Access access, const std::function<Step(Handle&)>& step);
     // After a failed step: sets last_error, and for a critical error asks the handler; true to
     // retry. Abort does not return.
     bool retry_after(const Step& s, Access access);
     // The host path of the directory names[0..count) below root, or a failed step.
-    static Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
-                            host_dir::RelPath& rel);
+    Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
+                     host_dir::RelPath& rel);
     // The host path of the directory that holds the last of names.
-    static Step resolve_parent(int root, const std::vector<std::string>& names,
-                               host_dir::RelPath& rel) {
+    Step resolve_parent(int root, const std::vector<std::string>& names, host_dir::RelPath& rel) {
         return resolve_dir(root, names, names.size() - 1, rel);
     }
     // Opens rel beneath root as a regular file into out.
     static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
-    int new_handle(host_dir::Fd fd, int drive, bool append);
+    int new_handle(Handle h);
     Handle* handle(int h);
 
     std::array<Changer, 26> drives_;
+    host_dir::DirCache dirs_;
     int count_ = 3;
     int current_ = 2;
     dos_names::CurrentDirs cwd_;
     std::map<int, Handle> handles_;
-    std::vector<std::unique_ptr<dos::File>> streams_;
     dos::CriticalHandler handler_;
     int handler_depth_ = 0;
     FaultHook fault_;
+    std::function<void()> busy_;
     int last_error_ = 0;
 };
 

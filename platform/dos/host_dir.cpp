@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <tuple>
 
 #include "platform/dos/dos_names.h"
 
@@ -85,10 +86,22 @@ int open_beneath(int root, const RelPath& rel, int flags, mode_t mode) {
 
 namespace {
 
-// The (DOS name, host name) pairs of the directory's 8.3 entries, sorted.
-using Names = std::vector<std::pair<std::string, std::string>>;
+bool regular_or_directory(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
 
-int read_names(int root, const RelPath& rel, Names& names) {
+}  // namespace
+
+bool stat_entry(int root, const RelPath& dir, const std::string& host, struct stat& st) {
+    RelPath path = dir;
+    path.push_back(host);
+    Fd entry(open_beneath(root, path, O_PATH));
+    return entry && ::fstat(entry.get(), &st) == 0 && regular_or_directory(st);
+}
+
+int list(int root, const RelPath& rel, std::vector<Entry>& out,
+         std::vector<std::string>* shadowed) {
+    out.clear();
     int fd = open_beneath(root, rel, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return fd;
     DIR* d = ::fdopendir(fd);
@@ -97,55 +110,42 @@ int read_names(int root, const RelPath& rel, Names& names) {
         ::close(fd);
         return -e;
     }
+    struct Name {
+        std::string dos, host;
+        unsigned char type;
+        bool operator<(const Name& o) const {
+            return std::tie(dos, host) < std::tie(o.dos, o.host);
+        }
+    };
+    std::vector<Name> names;
     errno = 0;
     while (dirent* e = ::readdir(d)) {
-        if (auto dos = dos_names::host_entry(e->d_name)) names.emplace_back(*dos, e->d_name);
+        if (auto dos = dos_names::host_entry(e->d_name))
+            names.push_back({std::move(*dos), e->d_name, e->d_type});
         errno = 0;
     }
     int read_error = errno;
-    ::closedir(d);
-    if (read_error) return -read_error;
-    std::sort(names.begin(), names.end());
-    return 0;
-}
-
-// Whether the entry is one DOS sees: a regular file or directory inside the drive.
-bool seen(int root, RelPath& path, const std::string& host, Entry& e) {
-    path.push_back(host);
-    Fd entry(open_beneath(root, path, O_PATH));
-    path.pop_back();
-    if (!entry || ::fstat(entry.get(), &e.st) != 0) return false;
-    return S_ISREG(e.st.st_mode) || S_ISDIR(e.st.st_mode);
-}
-
-}  // namespace
-
-int list(int root, const RelPath& rel, std::vector<Entry>& out) {
-    out.clear();
-    Names names;
-    if (int r = read_names(root, rel, names); r < 0) return r;
-    RelPath path = rel;
-    for (const auto& [dos, host] : names) {
-        if (!out.empty() && out.back().dos == dos) continue;
-        Entry e{host, dos, {}};
-        if (seen(root, path, host, e)) out.push_back(std::move(e));
-    }
-    return 0;
-}
-
-int find(int root, const RelPath& dir, const std::string& dos_name, Entry& out) {
-    Names names;
-    if (int r = read_names(root, dir, names); r < 0) return r;
-    RelPath path = dir;
-    auto it = std::lower_bound(names.begin(), names.end(), std::make_pair(dos_name, std::string()));
-    for (; it != names.end() && it->first == dos_name; ++it) {
-        Entry e{it->second, dos_name, {}};
-        if (seen(root, path, it->second, e)) {
-            out = std::move(e);
-            return 0;
+    if (!read_error) {
+        std::sort(names.begin(), names.end());
+        for (const auto& n : names) {
+            if (!out.empty() && out.back().dos == n.dos) {
+                if (shadowed && (shadowed->empty() || shadowed->back() != n.dos))
+                    shadowed->push_back(n.dos);
+                continue;
+            }
+            Entry e{n.host, n.dos, {}};
+            // A plain file or directory is taken as it is; a link, or an entry of a file
+            // system that does not tell, is resolved beneath the root.
+            bool seen =
+                n.type == DT_REG || n.type == DT_DIR
+                    ? ::fstatat(::dirfd(d), n.host.c_str(), &e.st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          regular_or_directory(e.st)
+                    : stat_entry(root, rel, n.host, e.st);
+            if (seen) out.push_back(std::move(e));
         }
     }
-    return -ENOENT;
+    ::closedir(d);
+    return read_error ? -read_error : 0;
 }
 
 std::optional<std::vector<std::string>> dos_names_below(const std::filesystem::path& root,

@@ -50,12 +50,13 @@ struct Entry {
 };
 
 // The seen entries of the directory rel, sorted by DOS name, one per DOS name (of two host
-// names that differ only in case, the first in byte order). Returns 0 or -errno.
-int list(int root, const RelPath& rel, std::vector<Entry>& out);
+// names that differ only in case, the first in byte order). shadowed, when given, gets the
+// DOS names that more than one host entry has. Returns 0 or -errno.
+int list(int root, const RelPath& rel, std::vector<Entry>& out,
+         std::vector<std::string>* shadowed = nullptr);
 
-// The seen entry of rel's directory with the given DOS name; 0 when found, else -ENOENT or
-// another -errno.
-int find(int root, const RelPath& dir, const std::string& dos_name, Entry& out);
+// The entry host of the directory dir as it is now; false when it is gone or not seen.
+bool stat_entry(int root, const RelPath& dir, const std::string& host, struct stat& st);
 
 // The DOS names of path below root, both compared as the host resolves them; empty when path
 // is not root or below it, or when a name on the way is no 8.3 name.

@@ -1,10 +1,17 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dos/drives.h"
 
 namespace zeph {
+
+// The program's parameters as DOS gives them: blank-separated words after the program name.
+struct ProgramArgs {
+    std::string host_path;            // argv[0] as the shell gave it
+    std::vector<std::string> params;  // argv[1..]
+};
 
 // The program's own path as DOS gives it to the program: the DOS path of the executable when
 // it lies under a mapped drive ("A:\INSTALL", the upper-case 8.3 form of each name), else an

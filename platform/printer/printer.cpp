@@ -1,6 +1,7 @@
 #include "platform/printer/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -129,6 +130,8 @@ bool Printer::spawn(const char* what, const char* const argv[], bool search_path
         return false;
     }
     fd_ = p[1];
+    // A full pipe is waited for in write(), after the wait hook.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
@@ -154,6 +157,12 @@ bool Printer::write(const void* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = write_no_sigpipe(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (wait_hook_) wait_hook_();
+            pollfd out{fd_, POLLOUT, 0};
+            ::poll(&out, 1, -1);
+            continue;
+        }
         if (n < 0) {
             int e = errno;
             if (pid_ >= 0) {

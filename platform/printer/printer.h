@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ class Printer final : public PrinterPort {
     // Closes the file, or waits for the command or the spooler; true when no job was open.
     bool end_job() override;
     const std::string& error() const override { return error_; }
+    // Called when a write must wait for the command to read on: the program may stand still
+    // there for long, so the screen is brought up to date first (Console::present).
+    void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
   private:
     bool start_job();
@@ -42,6 +46,7 @@ class Printer final : public PrinterPort {
     pid_t pid_ = -1;                    // the command or spooler of the job
     std::FILE* stderr_file_ = nullptr;  // what the process says, for the reason of a failure
     std::string what_;                  // "lp" or "print command", for the messages
+    std::function<void()> wait_hook_;
 };
 
 }  // namespace zeph

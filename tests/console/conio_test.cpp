@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/headless/headless_display.h"
+#include "machine/machine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/program_exit.h"
-#include "platform/program/machine.h"
 #include "tests/support/headless_run.h"
 
 namespace zeph {
@@ -172,9 +172,9 @@ TEST(Conio, SpeakerTonesAreRecorded) {
         nosound();
         return 0;
     });
-    ASSERT_EQ(run.display().tones().size(), 1u);
-    EXPECT_EQ(run.display().tones()[0].hz, 620u);
-    EXPECT_EQ(run.display().tones()[0].length_ms, 100u);
+    ASSERT_EQ(run.machine().speaker().tones().size(), 1u);
+    EXPECT_EQ(run.machine().speaker().tones()[0].hz, 620u);
+    EXPECT_EQ(run.machine().speaker().tones()[0].length_ms, 100u);
 }
 
 // A device that plays in real time: what it was given, block by block, and when.
@@ -200,8 +200,10 @@ TEST(Conio, ADeviceIsFedThroughoutALongTone) {
     HeadlessRun run("");
     auto sink = std::make_unique<DeviceSink>(run.clock());
     DeviceSink& device = *sink;
-    AudioOutput audio(run.clock(), std::move(sink), nullptr);
-    run.machine().console().set_audio(&audio);
+    AudioOutput audio(run.clock(), std::move(sink));
+    audio.add_source(run.machine().speaker());
+    // As the machine hangs a real-time output on its clock.
+    run.clock().set_hook([&](std::uint64_t now_us) { audio.advance_to(now_us); }, 20'000);
     run.run([] {
         sound(600);
         delay(500);
@@ -209,7 +211,7 @@ TEST(Conio, ADeviceIsFedThroughoutALongTone) {
         delay(100);
         return 0;
     });
-    run.machine().console().set_audio(&run.machine().audio());
+    run.clock().set_hook(nullptr);
     // Fed every 20 ms of the wait, never more at once than a cushion's worth.
     std::size_t total = 0, tone = 0;
     std::uint64_t last_us = 0;
@@ -222,9 +224,9 @@ TEST(Conio, ADeviceIsFedThroughoutALongTone) {
     }
     EXPECT_NEAR(double(total), 0.6 * AudioOutput::sample_rate, 2.0);
     EXPECT_NEAR(double(tone), 0.5 * AudioOutput::sample_rate, 2.0);
-    // The headless display records the tone whatever the output.
-    ASSERT_EQ(run.display().tones().size(), 1u);
-    EXPECT_EQ(run.display().tones()[0].length_ms, 500u);
+    // The speaker records the tone whatever the output.
+    ASSERT_EQ(run.machine().speaker().tones().size(), 1u);
+    EXPECT_EQ(run.machine().speaker().tones()[0].length_ms, 500u);
 }
 
 }  // namespace

@@ -33,11 +33,52 @@ TEST(KeyScript, SingleCharactersAreKeys) {
 }
 
 TEST(KeyScript, RefusesWhatItDoesNotKnow) {
-    for (const char* bad : {"Escape", "#256", "#x", "@5s", "\"open"}) {
+    for (const char* bad : {"Escape", "#256", "#x", "@5s", "\"open", "#18446744073709551616",
+                            "@18446744073709551616"}) {
         auto r = parse_key_script(bad);
         EXPECT_NE(r.error, "") << bad;
         EXPECT_TRUE(r.keys.empty());
     }
+}
+
+// A wait longer than a day is refused: it would run the clock for days, or wrap it.
+TEST(KeyScript, WaitsUpToADay) {
+    EXPECT_EQ(parse_key_script("@86400000 a").keys.at(0).at_us, 86400000000u);
+    for (const char* wait : {"@86400001", "@1000000000000", "@18446744073709552"}) {
+        auto r = parse_key_script(std::string("Esc ") + wait + " a");
+        EXPECT_EQ(r.error, std::string("ZEPH_KEYS: '") + wait +
+                               "' waits longer than a day (at most @86400000)");
+        EXPECT_TRUE(r.keys.empty());
+    }
+}
+
+// Blanks inside quotes are typed as Space wherever they stand; a quote with no partner
+// standing alone is the quote character.
+TEST(KeyScript, BlanksInQuotedTextAreSpaces) {
+    struct Case {
+        const char* script;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"\" a\"", " a"},       {"\"   \"", "   "}, {"\"a \" b", "a b"},
+        {"\" \" x \"", " x\""}, {"x \"", "x\""},    {"\"a b\"", "a b"},
+    };
+    for (const Case& c : cases) {
+        auto r = parse_key_script(c.script);
+        ASSERT_EQ(r.error, "") << c.script;
+        std::string typed;
+        for (const auto& k : r.keys) {
+            typed += static_cast<char>(k.key.ascii);
+            if (k.key.ascii == ' ') {
+                EXPECT_EQ(k.key.scan, scan::space) << c.script;
+            }
+        }
+        EXPECT_EQ(typed, c.typed) << c.script;
+    }
+}
+
+TEST(KeyScript, QuotesTheRefusedTokenAsOutsideText) {
+    EXPECT_EQ(parse_key_script("\x1b[2J").error.substr(0, 21), "ZEPH_KEYS: '\\e[2J' is");
 }
 
 }  // namespace

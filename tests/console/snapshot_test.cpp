@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/final_rows.h"
+
 namespace zeph {
 namespace {
 

@@ -1,11 +1,12 @@
 // A small program on the console for the end-to-end tests of the terminal display: a plain
 // line, then a full screen with box characters and every colour; each key read is listed in a
-// scrolling log; Esc ends with a closing message, x with status 7, ! with a crash.
+// scrolling log; Esc ends with a closing message, x with status 7, ! with a crash, e writes a
+// line to standard error.
 #include <cstdio>
 #include <cstdlib>
 
 #include "console/conio.h"
-#include "platform/program/machine.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
             if (k == 27) break;
             if (k == 'x') return 7;
             if (k == '!') std::abort();
+            if (k == 'e') std::fputs("console demo: a line on standard error\n", stderr);
             if (k == 'b') {
                 sound(440);
                 delay(50);

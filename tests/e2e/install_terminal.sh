@@ -96,4 +96,46 @@ done
 if [ "$turned" = 7 ]; then check_installation "changer" "$work/c2"; fi
 title_is "$shell_title" || fail "changer: the shell's title \"$shell_title\" not back"
 
+# 3. At 80x24: the dialogs' prompts and the error box (rows 21-23) in view; Esc at the drive
+# dialog ends with the not-complete screen.
+start_shell 80 24 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+mkdir "$work/c4"
+run "ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c4 $install"
+wait_for "Enter the Floppy Disk Drive (A:  or  B:)" || fail "80x24: no drive dialog"
+shows "Press ENTER to continue or ESC to quit installation" || fail "80x24: no prompt line"
+shows "Install program licensed from" || fail "80x24: the box on rows 21-23 not in view"
+tm send-keys -t e2e Escape
+check_end "80x24 Esc" 1
+shows "Installation of Zeph not complete." || fail "80x24: no not-complete screen after Esc"
+mkdir "$work/c5"
+run "ZEPH_DRIVE_A=$work/nodisk ZEPH_DRIVE_C=$work/c5 $install"
+answer_dialogs "80x24 error box"
+wait_for "Make sure the disk is firmly in the drive" || fail "80x24: the error box not in view"
+shows "═ Error ═" || fail "80x24: the error box's top edge not in view"
+tm send-keys -t e2e Escape
+check_end "80x24 error box" 4
+
+# 4. The screen while it works: with every read and write of the program slowed down, the copy's
+# percentage and spinner move while the disk is copied, and the decompression's percentage and
+# the swap file's line show, as the installer writes them.
+if strace -o /dev/null true 2>/dev/null; then
+    mkdir "$work/c3"
+    # The leak check of a sanitizer build cannot run under ptrace.
+    run "ASAN_OPTIONS=detect_leaks=0 ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c3 strace -o /dev/null -e trace=read,write" \
+        "-e inject=read:delay_exit=1000 -e inject=write:delay_exit=10000 $install"
+    answer_dialogs "slowed"
+    copying() { screen | grep -o 'Copying files, *[0-9]*% complete *.' | tr -s ' '; }
+    wait_until 20 eval '[ -n "$(copying)" ]' || fail "slowed: no copy percentage"
+    first=$(copying)
+    wait_until 20 eval '[ -n "$(copying)" ] && [ "$(copying)" != "$first" ]' ||
+        fail "slowed: the copy's percentage and spinner stand still at \"$first\""
+    wait_for "Uncompressing files," 30 || fail "slowed: \"Uncompressing files\" never shown"
+    wait_until 30 eval 'screen | grep -q "Uncompressing files, *[1-9][0-9]*% complete"' ||
+        fail "slowed: the decompression's percentage never shown above 0"
+    wait_for "Creating Swap File ..." 30 || fail "slowed: \"Creating Swap File ...\" never shown"
+    check_installation "slowed" "$work/c3"
+else
+    echo "skipped the slowed run: strace cannot trace here"
+fi
+
 finish "install on the terminal display"

@@ -172,7 +172,56 @@ tm send-keys -t e2e C-c
 check_end "help and Ctrl-C" 255
 shows "^C" || fail "help: ^C not shown"
 
-# 8. NO_COLOR: the terminal's own colours; the bars in reverse video, the search highlight bold
+# 8. At 80x24 (the size terminals open at) the frame's bottom edge is what goes: the bars, the
+# page and the status numbers on row 24 as at 80x25. At 60x20: the page's end and the status
+# numbers on the left, PgDn, and Esc.
+start_shell 80 24 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+run "$viewer $work/D100.LEF"
+wait_for "F1 Print" || fail "80x24: the function-key bar not shown"
+expect_page "80x24 first page" 20 "$work/D100.LEF"
+expect_status "80x24 first page" 20 20 100 4
+tm send-keys -t e2e PgDn
+expect_status "80x24 PgDn" 40 40 100 8
+expect_page "80x24 PgDn" 40 "$work/D100.LEF"
+tm send-keys -t e2e Escape
+check_end "80x24" 0
+check_credits "80x24"
+start_shell 60 20 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+run "$viewer $work/D100.LEF"
+wait_for "Line 20 of the hundred" || fail "60x20: the page's last line not shown"
+wait_until eval 'row 20 | grep -q "▌  *20 ▐ %"' || fail "60x20: the percentage not shown"
+tm send-keys -t e2e PgDn
+wait_for "Line 40 of the hundred" || fail "60x20: PgDn did not move the page"
+wait_until eval 'row 20 | grep -q "▌  *40 ▐ %"' || fail "60x20: the percentage did not follow"
+tm send-keys -t e2e Escape
+check_end "60x20" 0
+check_credits "60x20"
+
+# 9. Esc while the print waits for a slow command (its pipe full): the line on screen when Esc
+# was pressed is, within a few, the last one printed.
+start_shell 80 25 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+for n in $(seq 5000); do printf 'Line %d of five thousand\r\n' "$n"; done >"$work/D5000.LEF"
+run "\"ZEPH_LPT1=|sleep 3; cat >$work/SLOW.PRN\" $viewer $work/D5000.LEF"
+wait_for "F1 Print" || fail "slow print: the viewer did not come up"
+tm send-keys -t e2e F1
+on_screen() { row 6 | grep -o '▌ *[0-9]* ▐  of' | tr -dc 0-9; }
+settled() {
+    local a
+    a=$(on_screen)
+    sleep 0.3
+    [ -n "$a" ] && [ "$a" = "$(on_screen)" ]
+}
+wait_until settled || fail "slow print: the line count on screen did not settle"
+shown=$(on_screen)
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "slow print: Esc did not end the print"
+printed=$(grep -c '^Line' "$work/SLOW.PRN" || true)
+[ -n "$shown" ] && [ "$printed" -ge "$shown" ] && [ "$printed" -le $((shown + 3)) ] ||
+    fail "slow print: Esc at line ${shown:-?} on screen, $printed lines printed"
+tm send-keys -t e2e Escape
+check_end "slow print" 0
+
+# 10. NO_COLOR: the terminal's own colours; the bars in reverse video, the search highlight bold
 # and underlined, the selected search option underlined in reverse.
 run "NO_COLOR=1 $viewer $work/D100.LEF"
 wait_for "F1 Print" || fail "NO_COLOR: the viewer did not come up"
@@ -199,7 +248,7 @@ wait_for "Percent Read" || fail "NO_COLOR: the options did not close"
 tm send-keys -t e2e Escape
 check_end "NO_COLOR" 0
 
-# 9. A terminal that cannot show a full screen: one line, status 2, nothing else.
+# 11. A terminal that cannot show a full screen: one line, status 2, nothing else.
 run "TERM=dumb $viewer $work/D100.LEF"
 check_end "TERM=dumb" 2
 wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen" ||

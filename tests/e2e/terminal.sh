@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal display in a real terminal: tmux at 80x25 runs the console demo, keys go in with
 # send-keys, and capture-pane shows what a user would see. Checks glyphs, colours, keys, the
-# rows left in the shell, the resize notice, and that the terminal is sane after every ending.
+# rows left in the shell, a terminal too small and resized, and that the terminal is sane after every ending.
 # Usage: terminal.sh CONSOLE_DEMO
 set -euo pipefail
 demo=$(realpath "$1")
@@ -90,16 +90,46 @@ wait_for "Zeph console demo" || fail "full screen not shown (crash)"
 tm send-keys -t e2e '!'
 check_end "crash" 134
 
-# 7. Too small: the notice, keys wait; resized larger: the screen at the top-left and the key.
-start_shell 70 20
+# 7. Every other signal that ends a process: restored, and the status is the signal's.
+tm send-keys -t e2e "ulimit -c 0" Enter
+for sig in QUIT ILL TRAP SYS USR1 USR2 ALRM VTALRM PROF XCPU XFSZ PIPE IO PWR STKFLT RTMIN; do
+    run "$demo"
+    wait_for "Zeph console demo" || fail "full screen not shown ($sig)"
+    kill -"$sig" "$(cat "$work/pid")"
+    check_end "SIG$sig" $((128 + $(kill -l "$sig")))
+    tm display-message -p -t e2e '#{cursor_flag}' | grep -qx 1 || fail "SIG$sig: cursor hidden"
+done
+
+# 8. Standard error while the full screen is up is shown in the shell after it, whole.
 run "$demo"
-wait_for "Please enlarge the terminal to 80x25 (now 70x20)" || fail "no notice at 70x20"
+wait_for "Zeph console demo" || fail "full screen not shown (standard error)"
+tm send-keys -t e2e e a
+wait_for "got 97" || fail "key after the standard error line not read"
+shows "on standard error" && fail "standard error written over the full screen"
+tm send-keys -t e2e Escape
+check_end "standard error" 0
+shows "console demo: a line on standard error" || fail "standard error not shown after the end"
+[ "$(screen | grep -n 'on standard error' | cut -d: -f1)" -gt \
+    "$(screen | grep -n 'Goodbye from the console demo' | cut -d: -f1)" ] ||
+    fail "standard error not after the final rows"
+
+# 9. Smaller than 80x25: the part that holds the text and the cursor, keys read, a note in the
+# title; resized larger: the whole screen at the top-left, the shell's title back.
+start_shell 70 20
+shell_title=$(tm display-message -p -t e2e '#{pane_title}')
+run "$demo"
+wait_for "Keys are listed above; Esc ends." || fail "70x20: the bottom text not in view"
+shows "Zeph console demo" && fail "70x20: rows above the view drawn"
 tm send-keys -t e2e a
-sleep 0.3
-shows "got 97" && fail "key taken while too small"
+wait_for "got 97" || fail "70x20: key not read"
+[ "$(tm display-message -p -t e2e '#{pane_title}')" = \
+    "screen cut to 70x20: rows 3-22, columns 1-70 of 80x25" ] || fail "70x20: no note in the title"
 tm resize-window -t e2e -x 100 -y 30  # larger than needed: drawn at the top-left
 wait_for "Zeph console demo" || fail "screen not drawn after the resize"
-wait_for "got 97" || fail "the waiting key was lost"
+[ "$(row 1 | wc -m)" = 81 ] || fail "after the resize: the screen is not at the top-left"
+shows "got 97" || fail "after the resize: the key's line lost"
+wait_until eval '[ "$(tm display-message -p -t e2e "#{pane_title}")" = "$shell_title" ]' ||
+    fail "after the resize: the shell's title not back"
 tm send-keys -t e2e Escape
 check_end "after resize" 0
 shows "Zeph console demo" && fail "full screen left on the main screen after the resize"

@@ -32,15 +32,15 @@ void make_disks(InstallRun& run, const std::string& one_dir = "") {
             if (name == "STAR .MAP") name = "STAR.MAP";
             std::string dir = one_dir.empty() ? std::string("d") : one_dir;
             if (one_dir.empty()) dir += std::to_string(disk + 1);
-            run.tree.file(dir + "/" + name, name);
+            run.tree.write(dir + "/" + name, name);
         }
 }
 
 TEST(CopyFile, CountsAcrossFilesAndTurnsTheSpinnerOncePerBlock) {
     InstallRun run("");
-    run.tree.file("a/ONE.DAT", "one");
-    run.tree.file("a/TWO.DAT", std::string(65001, 'x'));
-    run.tree.file("a/THREE.DAT", "");
+    run.tree.write("a/ONE.DAT", "one");
+    run.tree.write("a/TWO.DAT", std::string(65001, 'x'));
+    run.tree.write("a/THREE.DAT", "");
     const std::string spinner = "\\|/-";
     std::string percent[3];
     std::size_t spin[3];
@@ -67,8 +67,8 @@ TEST(CopyFile, CountsAcrossFilesAndTurnsTheSpinnerOncePerBlock) {
 
 TEST(Intermid, AWrongDiskThenTheRightOne) {
     InstallRun run("Enter @100 CtrlF4 Enter", {"d1", "d2"});
-    run.tree.file("d1/OTHER.DAT");
-    run.tree.file("d2/MARK.DAT");
+    run.tree.write("d1/OTHER.DAT");
+    run.tree.write("d2/MARK.DAT");
     int r = -1;
     run([&] { r = Intermid("first line", "second line", "A:mark.dat"); });
     EXPECT_EQ(r, 0);
@@ -97,7 +97,7 @@ TEST(Copyfiles, EveryDiskInOneDirectoryNeedsOnePrompt) {
     EXPECT_EQ(run.snapshots().size(), 2u);  // the prompt for disk 1, the end
     EXPECT_EQ(run.row(11, 24, 51), "Copying files, 100% complete");
     EXPECT_EQ(run.text(22), "");  // "Not the right disk" cleared again
-    EXPECT_EQ(run.run->display().tones().size(), 7u);
+    EXPECT_EQ(run.run->machine().speaker().tones().size(), 7u);
 }
 
 TEST(Copyfiles, EscAtTheFourthDiskKeepsTheFirstThree) {
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to create file on the hard disk: INSTALL.EXE.  Press any key..."},
         FailureCase{"WriteFails",
                     [](InstallRun& r) {
-                        r.tree.file("a/ZEPH.EXE", std::string(100000, 'z'));
+                        r.tree.write("a/ZEPH.EXE", std::string(100000, 'z'));
                         // The second file's first write fails; creating and removing work.
                         auto writes = std::make_shared<int>(0);
                         r.drives().set_fault_hook([writes](int drive, zeph::Drives::Access a) {

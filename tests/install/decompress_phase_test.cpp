@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -38,11 +39,12 @@ void make_packed(InstallRun& run) {
         std::string text = content_of(name);
         Bytes packed =
             zeph::lzenc::make_container(zeph::lzenc::Form::MIKT, Bytes(text.begin(), text.end()));
-        run.tree.file("c/" + name, std::string(packed.begin(), packed.end()));
+        run.tree.write("c/" + name, std::string(packed.begin(), packed.end()));
     }
 }
 
-// Files that note the percentage on the screen whenever a packed file is opened.
+// Files that note the percentage on the screen whenever a packed file is opened, on a disk
+// with `room` bytes left (-1: no limit), full when a write finds less.
 class WatchingFiles : public DosFiles {
   public:
     explicit WatchingFiles(InstallRun& run) : run_(run) {}
@@ -50,17 +52,32 @@ class WatchingFiles : public DosFiles {
         shown.push_back(run_.row(11, 42, 54));
         return DosFiles::open(name);
     }
+    long write(int handle, const void* buffer, long count) override {
+        long n = room < 0 ? count : std::min(count, room);
+        if (room >= 0) room -= n;
+        full_ = n < count;
+        return DosFiles::write(handle, buffer, n);
+    }
+    bool full() const override { return full_; }
     std::vector<std::string> shown;
+    long room = -1;
 
   private:
     InstallRun& run_;
+    bool full_ = false;
 };
 
 struct PhaseRun {
     explicit PhaseRun(InstallRun& run) : files(run) {}
     WatchingFiles files;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(DESTSIZE);
-    zeph::UncompressHost host{files, buffer.data(), {}, [] { return getkey(); }, {}};
+    std::vector<std::string> messages;
+    zeph::UncompressHost host{
+        files,
+        buffer.data(),
+        [this](zeph::MessageChannel, std::string_view text) { messages.emplace_back(text); },
+        [] { return getkey(); },
+        {}};
 };
 
 short run_phase(InstallRun& run, PhaseRun& phase) {
@@ -108,11 +125,34 @@ TEST(Uncompress, AMissingFileIsNamedAndTheOthersAreStillUnpacked) {
 TEST(Uncompress, AFileThatIsNotPackedIsLeftAsItIs) {
     InstallRun run("");  // no key: nothing waits
     make_packed(run);
-    run.tree.file("c/ZEPH.EXE", "not packed");
+    run.tree.write("c/ZEPH.EXE", "not packed");
     PhaseRun phase(run);
     EXPECT_EQ(run_phase(run, phase), 1);
     EXPECT_EQ(run.tree.read("c/ZEPH.EXE"), "not packed");
     EXPECT_EQ(run.tree.read("c/ZEPH.OVL"), content_of("ZEPH.OVL"));
+}
+
+// The disk fills up in the eleventh file: one message names it, the phase ends not complete,
+// and that file and every later one stay packed.
+TEST(Uncompress, AFullDiskEndsThePhaseWithOneMessage) {
+    InstallRun run("x");
+    make_packed(run);
+    PhaseRun phase(run);
+    phase.files.room = 0;
+    for (int i = 0; i < 10; ++i) phase.files.room += content_of(canonical(compfiles[i])).size();
+    std::vector<std::string> packed;
+    for (const char* listed : compfiles) packed.push_back(run.tree.read("c/" + canonical(listed)));
+    EXPECT_EQ(run_phase(run, phase), 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 2u);  // the one key, and the end
+    EXPECT_EQ(phase.messages, std::vector<std::string>{std::string("\nDisk full: unable to write "
+                                                                   "tmpfile for ") +
+                                                       compfiles[10] + "   Press any key...\n"});
+    for (int i = 0; i < 225; ++i) {
+        std::string name = canonical(compfiles[i]);
+        EXPECT_EQ(run.tree.read("c/" + name), i < 10 ? content_of(name) : packed[i]) << name;
+    }
+    EXPECT_FALSE(fs::exists(run.tree / "c/TMPFILE"));
 }
 
 }  // namespace

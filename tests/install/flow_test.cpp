@@ -12,10 +12,13 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 #include "tools/lzenc/lzenc.h"
 
 namespace install {
 namespace {
+
+namespace fs = std::filesystem;
 
 using testing::InstallRun;
 
@@ -44,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Starts, PresetTest,
                                            PresetCase{"C:\\ZEPH\\INSTALL.EXE", 2, 'A'},
                                            PresetCase{"D:\\INSTALL.EXE", 4, 'A'},
                                            PresetCase{"", 1, 'B'}, PresetCase{"", 0, 'A'},
-                                           PresetCase{"", 2, 'A'}));
+                                           PresetCase{"", 2, 'A'}),
+                         zeph::testing::named_by([](const PresetCase& c) {
+                             return (*c.progpath ? std::string(c.progpath) : "no path") +
+                                    " from drive " + std::to_string(c.curdisk);
+                         }));
 
 // The drive box's letter in each snapshot.
 std::string letters(const std::vector<testing::Snapshot>& shots) {
@@ -122,6 +129,20 @@ TEST(DirectoryDialog, ARejectedPathBringsTheEditorBackWhereItFailed) {
     EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
 }
 
+TEST(DirectoryDialog, AnUnmappedLetterWithinTheDriveCountIsNotADrive) {
+    // E: mapped makes D: a letter of the system with nothing behind it.
+    InstallRun run("Enter Home d Enter Esc", {"a"},
+                   [](zeph::Settings& s) { s.drives[4] = {fs::temp_directory_path().string()}; });
+    int status = run([] { return install_main("A:\\INSTALL.EXE"); });
+    EXPECT_EQ(status, 1);
+    auto shots = run.snapshots();
+    ASSERT_EQ(shots.size(), 6u);
+    EXPECT_TRUE(shots[4].shows("Not a valid drive letter")) << shots[4].text(22);
+    EXPECT_EQ(shots[4].x, 20);
+    EXPECT_EQ(shots[4].y, 12);
+    EXPECT_EQ(shots.back().text(12), "Installation of Zeph not complete.");
+}
+
 // Every disk in tree/a: the packed files as generic containers of their name.
 void make_product(InstallRun& run) {
     std::set<std::string> packed;
@@ -135,7 +156,7 @@ void make_product(InstallRun& run) {
                                                      zeph::lzenc::Bytes(name.begin(), name.end()));
                 content.assign(c.begin(), c.end());
             }
-            run.tree.file("a/" + name, content);
+            run.tree.write("a/" + name, content);
         }
 }
 

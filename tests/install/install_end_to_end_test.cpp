@@ -1,16 +1,19 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/install/snapshots.h"
 #include "tests/platform/audio/wav_file.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/platform/dos/fat_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace install {
 namespace {
@@ -21,17 +24,18 @@ using testing::Snapshot;
 constexpr std::uintmax_t SWAPSIZE = 2621440;
 
 fs::path bin_dir() {
-    return std::getenv("ZEPH_BIN");
+    return zeph::testing::bin_dir();
 }
 fs::path sample() {
     return bin_dir().parent_path() / "sample";
 }
 
-std::string changer() {
+// The seven disks as directories, or as images (disk1.img ...).
+std::string changer(const std::string& suffix = "") {
     std::string s;
     for (int k = 1; k <= 7; ++k) {
         if (k > 1) s += ':';
-        s += (sample() / ("disk" + std::to_string(k))).string();
+        s += (sample() / ("disk" + std::to_string(k) + suffix)).string();
     }
     return s;
 }
@@ -50,14 +54,8 @@ std::string disk_changes(int first, int last) {
     return keys;
 }
 
-std::string shell_quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 struct Install {
-    zeph::TempTree tree;
+    zeph::testing::TempDir tree;
     fs::path target() const { return tree / "c/ZEPH"; }
     int status = -1;
     std::vector<Snapshot> shots;
@@ -68,40 +66,35 @@ struct Install {
     // Runs the program with drive A (one directory or a changer) and the key script, under
     // an optional file-size limit in 512-byte blocks.
     void run(const std::string& drive_a, const std::string& keys, long limit_blocks = 0,
-             const std::string& more_env = "", fs::path program = bin_dir() / "install") {
-        std::string cmd =
-            "cd " + shell_quoted(tree.root().string()) + " && env -i PATH=/usr/bin:/bin";
-        // Only the sanitizers' settings come from outside: no other ZEPH_* setting leaks in.
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* v = std::getenv(name))
-                cmd += std::string(" ") + name + "=" + shell_quoted(v);
-        if (!drive_a.empty()) cmd += " ZEPH_DRIVE_A=" + shell_quoted(drive_a);
-        cmd += more_env;
-        cmd += " ZEPH_DISPLAY=headless ZEPH_DRIVE_C=" + shell_quoted((tree / "c").string()) +
-               " ZEPH_KEYS=" + shell_quoted(keys) +
-               " ZEPH_SCREEN=" + shell_quoted((tree / "screens").string());
-        std::string inner = limit_blocks ? "ulimit -f " + std::to_string(limit_blocks) + "; " : "";
-        inner += "exec " + shell_quoted(program.string());
-        cmd += " /bin/sh -c " + shell_quoted(inner) + " >" + shell_quoted((tree / "out").string()) +
-               " 2>&1";
-        int raw = std::system(cmd.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+             std::vector<std::string> env = {}, fs::path program = bin_dir() / "install") {
+        if (!drive_a.empty()) env.push_back("ZEPH_DRIVE_A=" + drive_a);
+        env.insert(env.end(), {"ZEPH_DISPLAY=headless", "ZEPH_DRIVE_C=" + (tree / "c").string(),
+                               "ZEPH_KEYS=" + keys, "ZEPH_SCREEN=" + (tree / "screens").string()});
+        zeph::testing::ProgramRun run{program.string(), {}, env, tree.path()};
+        run.file_limit = limit_blocks * 512;
+        run.errors_in_output = true;
+        zeph::testing::RunResult r = zeph::testing::run_program(run);
+        status = r.status;
         shots = testing::read_snapshots((tree / "screens").string());
-        out = tree.read("out");
+        out = r.out;
     }
 
-    // True when every file of SHA256SUMS is in the target with its sum, except `but`.
-    bool sums_match(const std::string& but = "") {
+    // True when every file of SHA256SUMS is in the target with its sum, except those of `but`.
+    bool sums_match(const std::vector<std::string>& but) {
         std::ifstream in(sample() / "SHA256SUMS");
         std::ofstream want(tree / "want");
         std::string line;
         while (std::getline(in, line))
-            if (but.empty() || line.substr(66) != but) want << line << "\n";
+            if (std::find(but.begin(), but.end(), line.substr(66)) == but.end())
+                want << line << "\n";
         want.close();
-        std::string cmd = "cd " + shell_quoted(target().string()) + " && sha256sum -c --quiet " +
-                          shell_quoted((tree / "want").string()) + " >/dev/null 2>&1";
-        return std::system(cmd.c_str()) == 0;
+        return zeph::testing::run_program({"/usr/bin/sha256sum",
+                                           {"-c", "--quiet", (tree / "want").string()},
+                                           {},
+                                           target().string()})
+                   .status == 0;
     }
+    bool sums_match(const std::string& but = "") { return sums_match(std::vector{but}); }
 
     int files() const {
         int n = 0;
@@ -113,6 +106,11 @@ struct Install {
         if (!fs::exists(swap) || fs::file_size(swap) != SWAPSIZE) return false;
         std::string data = tree.read("c/ZEPH/SWAP.DAT");
         return data.find_first_not_of('\0') == std::string::npos;
+    }
+    // Whether some screen the program read a key on showed the text.
+    bool showed(const std::string& text) const {
+        return std::any_of(shots.begin(), shots.end(),
+                           [&](const Snapshot& shot) { return shot.shows(text); });
     }
     bool same_as_disk(const std::string& name) const {
         return tree.read("c/ZEPH/" + name) == read_host(sample() / "all" / name);
@@ -150,11 +148,94 @@ TEST(InstallEndToEnd, FromOneDirectoryWithEveryDisk) {
     EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
 }
 
+TEST(InstallEndToEnd, FromDiskImagesWhichStayAsTheyWere) {
+    std::vector<std::string> images;
+    for (int k = 1; k <= 7; ++k) images.push_back("disk" + std::to_string(k) + ".img");
+    images.push_back("all.img");
+    std::vector<std::string> before;
+    for (const auto& name : images) before.push_back(read_host(sample() / name));
+
+    Install seven;
+    seven.run(changer(".img"), "Enter Enter Enter" + disk_changes(2, 7));
+    expect_complete(seven);
+    ASSERT_EQ(seven.shots.size(), 10u);  // seven disk prompts
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(seven.shots[1 + k].text(11), std::string(22, ' ') + "Insert Zeph disk number  " +
+                                                   std::to_string(k) + "  in drive A:");
+    EXPECT_TRUE(seven.sums_match());
+    EXPECT_TRUE(seven.swap_is_whole());
+
+    Install all;
+    all.run((sample() / "all.img").string(), "Enter Enter Enter");
+    expect_complete(all);
+    EXPECT_EQ(all.files(), 268 + 1);
+    EXPECT_TRUE(all.sums_match());
+
+    for (std::size_t i = 0; i < images.size(); ++i)
+        EXPECT_TRUE(read_host(sample() / images[i]) == before[i]) << images[i];
+}
+
+// Each kind of damage, on a copy of all.img: the box, Enter retrying, Esc ending with status 4,
+// and no file in the target with content other than the disk's.
+TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
+    using zeph::fat_test::Layout;
+    struct Case {
+        const char* what;
+        std::function<void(Layout&, std::string&)> edit;
+    } cases[] = {
+        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); }},
+        {"cluster outside",
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); }},
+        {"loop",
+         [](Layout& l, std::string&) {
+             unsigned first = l.first_cluster("BRIDGE  PIC");
+             l.set_next(l.next(first), first);
+         }},
+        {"ends early",
+         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); }},
+        {"longer than its chain",
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); }},
+        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }},
+    };
+    for (const auto& c : cases) {
+        Install in;
+        std::string bytes = read_host(sample() / "all.img");
+        Layout layout(bytes);
+        c.edit(layout, bytes);
+        zeph::fat_test::write_bytes(in.tree / "all.img", bytes);
+        in.run((in.tree / "all.img").string(), "Enter Enter Enter Enter Esc");
+        EXPECT_EQ(in.status, 4) << c.what << "\n" << in.out;
+        int boxes = 0;
+        for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
+        EXPECT_EQ(boxes, 2) << c.what;  // the error, and again after Enter retried
+        if (fs::exists(in.target())) {
+            for (auto& e : fs::directory_iterator(in.target()))
+                EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << c.what << e.path();
+        }
+        EXPECT_TRUE(zeph::fat_test::read_bytes(in.tree / "all.img") == bytes) << c.what;
+    }
+}
+
+TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
+    Install in;
+    // Large enough for the product, so that the space check lets it through to the write.
+    fs::path img = in.tree / "hd.img";
+    zeph::fat_test::format(img, 32768, "-F 16");
+    const std::string before = read_host(img);
+    in.run((sample() / "all").string(), "Enter Home d Enter Enter Esc", 0,
+           {"ZEPH_DRIVE_D=" + img.string()});
+    EXPECT_EQ(in.status, 4) << in.out;
+    int boxes = 0;
+    for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(read_host(img) == before);
+}
+
 TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
     Install in;
     fs::path floppy = in.tree.dir("floppy");
     fs::copy_file(bin_dir() / "install", floppy / "INSTALL");
-    in.run((sample() / "all").string(), "Esc", 0, " ZEPH_DRIVE_B=" + shell_quoted(floppy.string()),
+    in.run((sample() / "all").string(), "Esc", 0, {"ZEPH_DRIVE_B=" + floppy.string()},
            floppy / "INSTALL");
     expect_not_complete(in);
     ASSERT_EQ(in.shots.size(), 2u);
@@ -181,7 +262,7 @@ TEST(InstallEndToEnd, FromTheSevenDiskChanger) {
 TEST(InstallEndToEnd, ASwapFileOfAnyOtherSizeIsReplaced) {
     for (std::size_t old_size : {3000000u, 1000u}) {
         Install in;
-        in.tree.file("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
+        in.tree.write("c/ZEPH/SWAP.DAT", std::string(old_size, 'o'));
         in.run((sample() / "all").string(), "Enter Enter Enter");
         expect_complete(in);
         EXPECT_TRUE(in.swap_is_whole()) << old_size;
@@ -240,6 +321,97 @@ TEST(InstallEndToEnd, AListedFileThatIsNotPackedIsLeftAsItIs) {
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
 }
 
+// Packed files whose stream's length field is missing or cut, or whose code bits stop after a
+// few bytes: each is refused as damaged and kept as it came, and the installation is not
+// complete. The other files are unpacked.
+TEST(InstallEndToEnd, PackedFilesCutAfterTheMagicAreKeptAndTheInstallationIsNotComplete) {
+    Install in;
+    fs::path disks = in.tree.dir("disks");
+    fs::copy(sample() / "all", disks);
+    std::vector<std::string> cut_files;
+    std::string keys = "Enter Enter Enter";
+    for (int k = 0; k < 18; ++k) {
+        std::string name = "SECT" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1) + ".MAP";
+        if (k >= 16) name = k == 16 ? "PILOT.DLG" : "TRADER.DLG";
+        std::string packed = read_host(disks / name);
+        packed.resize(4 + k % 9);                  // the magic and 0 to 8 bytes of the stream
+        if (k >= 9) packed.replace(0, 4, "MIKP");  // the same cuts in the chunked form
+        std::ofstream(disks / name, std::ios::binary | std::ios::trunc) << packed;
+        cut_files.push_back(name);
+        keys += " x";
+    }
+    in.run(disks.string(), keys + " x");
+    expect_not_complete(in);
+    for (const std::string& name : cut_files) {
+        EXPECT_EQ(in.tree.read("c/ZEPH/" + name), read_host(disks / name)) << name;
+        EXPECT_TRUE(in.showed("Damaged data in " + name + ". Press any key...")) << name;
+    }
+    EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
+    EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+    EXPECT_TRUE(in.sums_match(cut_files));
+}
+
+// With a directory in the way of the temporary file nothing can be unpacked: every file says
+// so, naming itself, stays packed, and the installation is not complete.
+TEST(InstallEndToEnd, ADirectoryNamedTmpfileLeavesTheInstallationNotComplete) {
+    Install in;
+    fs::create_directories(in.target() / "TMPFILE");
+    std::string keys = "Enter Enter Enter";
+    for (int k = 0; k < 225; ++k) keys += " x";
+    in.run((sample() / "all").string(), keys + " x");
+    expect_not_complete(in);
+    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
+    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for CARGO.DA    Press any key..."));
+    for (auto& e : fs::directory_iterator(in.target())) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
+    }
+    EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+// A setting refused at start: exit status 2 and one line on standard error, which quotes the
+// value as outside text (escaped, cut) and names the setting.
+TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
+    zeph::testing::TempDir tree;
+    std::string escs;
+    for (int i = 0; i < 60; ++i) escs += "\\e";
+    struct Case {
+        const char* name;
+        std::string value, line;
+    };
+    const Case cases[] = {
+        {"ZEPH_VIDEO", "\x1b]2;PWNED\a\x1b[2J",
+         "ZEPH_VIDEO: '\\e]2;PWNED\\x07\\e[2J' is not understood; accepted values: vga, ega"},
+        {"ZEPH_CPU", "386\n486",
+         "ZEPH_CPU: '386\\n486' is not understood; accepted values: 286, 8086"},
+        {"ZEPH_FM", "opl\xff\xfe",
+         "ZEPH_FM: 'opl\\xff\\xfe' is not understood; accepted values: opl2, none"},
+        {"ZEPH_VIDEO", std::string(100000, '\x1b'),
+         "ZEPH_VIDEO: '" + escs + "\u2026' is not understood; accepted values: vga, ega"},
+        {"ZEPH_SCREEN", tree.root().string(),
+         "ZEPH_SCREEN: cannot write to '" + tree.root().string() + "': Is a directory"},
+        {"ZEPH_PICTURES", "/dev/null/pictures",
+         "ZEPH_PICTURES: cannot write pictures into '/dev/null/pictures': Not a directory"},
+        {"ZEPH_AUDIO", "wav:/nonexistent-dir/x.wav",
+         "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory"},
+        {"ZEPH_LPT1", "/dev/null/lpt1.prn",
+         "ZEPH_LPT1: cannot write to '/dev/null/lpt1.prn': Not a directory"},
+        {"ZEPH_KEYS", "Enter @1000000000000 Esc",
+         "ZEPH_KEYS: '@1000000000000' waits longer than a day (at most @86400000)"},
+        {"ZEPH_KEYS", "Enter @18446744073709552 Esc",
+         "ZEPH_KEYS: '@18446744073709552' waits longer than a day (at most @86400000)"},
+    };
+    for (const Case& c : cases) {
+        zeph::testing::RunResult r = zeph::testing::run_program(
+            {"install",
+             {},
+             {"ZEPH_DISPLAY=headless", std::string(c.name) + "=" + c.value},
+             tree.path()});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, c.line + "\n") << c.name;
+    }
+}
+
 // A file-size limit stands in for a full disk: 512-byte blocks.
 TEST(InstallEndToEnd, AFullDiskDuringTheCopy) {
     Install in;
@@ -251,15 +423,19 @@ TEST(InstallEndToEnd, AFullDiskDuringTheCopy) {
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
 }
 
+// The first packed file, ZEPH.EXE, unpacks to more than the limit: the phase ends there, with
+// one message, and every packed file stays as it came from the disk.
 TEST(InstallEndToEnd, AFullDiskDuringTheDecompression) {
     Install in;
     in.run((sample() / "all").string(), "Enter Enter Enter x", 200);  // 102,400 bytes
     expect_not_complete(in);
     ASSERT_EQ(in.shots.size(), 5u);
-    EXPECT_TRUE(in.shots[3].shows("Unable to write file: tmpfile")) << in.shots[3].text(12);
-    EXPECT_TRUE(in.same_as_disk("ZEPH.EXE"));  // still packed, whole
+    EXPECT_TRUE(
+        in.shots[3].shows("Disk full: unable to write tmpfile for ZEPH.EXE   Press any key..."))
+        << in.shots[3].text(12);
     EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));
-    EXPECT_TRUE(in.sums_match("ZEPH.EXE"));
+    for (auto& e : fs::directory_iterator(in.target()))
+        EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
 }
 
@@ -279,11 +455,12 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
     // A disk a second, so that the beeps stand apart.
     std::string keys = "Enter Enter Enter";
     for (int k = 2; k <= 7; ++k) keys += " @" + std::to_string(1000 * (k - 1)) + " CtrlF4 Enter";
-    in.run(changer(), keys, 0, " ZEPH_AUDIO=wav:" + shell_quoted(wav));
+    in.run(changer(), keys, 0, {"ZEPH_AUDIO=wav:" + wav});
     expect_complete(in);
-    const zeph::test::Wav w = zeph::test::read_wav(wav);
+    const zeph::testing::Wav w = zeph::testing::read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
-    const auto beeps = zeph::test::square_tones(w, 4096);  // the speaker at a quarter of full scale
+    // The speaker at a quarter of full scale.
+    const auto beeps = zeph::testing::square_tones(w, 4096);
     ASSERT_EQ(beeps.size(), 7u);
     for (std::size_t k = 0; k < beeps.size(); ++k) {
         EXPECT_NEAR(beeps[k].hz, 600.0, 2.0) << k;

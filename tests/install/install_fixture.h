@@ -6,8 +6,8 @@
 
 #include "console/screen_model.h"
 #include "tests/install/snapshots.h"
-#include "tests/platform/dos/temp_tree.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace install::testing {
 
@@ -44,7 +44,7 @@ class InstallRun {
     }
     zeph::Drives& drives() { return run->machine().drives(); }
 
-    zeph::TempTree tree;
+    zeph::testing::TempDir tree;
     std::unique_ptr<zeph::testing::HeadlessRun> run;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace install {
 namespace {
@@ -63,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"C:\\ZEPH", 3, "F1 Up Down PgUp Ins", "C:\\ZEPH\\", 3},
         EditCase{"C:\\ZEPH", 45, "", "C:\\ZEPH\\", 39},  // a start beyond the field: its last cell
         EditCase{"C:\\ZEPH", 39, "x y", "C:\\ZEPH" + std::string(32, ' ') + "Y\\", 39},
-        EditCase{"C:\\", 3, "End", "C:\\", 3}));
+        EditCase{"C:\\", 3, "End", "C:\\", 3}),
+    zeph::testing::named_by([](const EditCase& c) {
+        return (*c.keys ? std::string(c.keys) : "no keys") + " at " + std::to_string(c.pos) +
+               " in " + c.start;
+    }));
 
 TEST(Editline, AFullFieldGetsTheBackslashAsItsFortyFirstCharacter) {
     InstallRun run("\"abcdefghijklmnopqrstuvwxyz0123456789\" Esc");

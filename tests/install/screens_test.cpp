@@ -9,6 +9,7 @@
 #include "console/conio.h"
 #include "install/error_box.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace install {
 namespace {
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, GetkeyTest,
                                            KeyCase{"Esc", 27}, KeyCase{"Backspace", 8},
                                            KeyCase{"Home", 326}, KeyCase{"Left", 330},
                                            KeyCase{"Right", 332}, KeyCase{"End", 334},
-                                           KeyCase{"Del", 338}, KeyCase{"F1", 314}));
+                                           KeyCase{"Del", 338}, KeyCase{"F1", 314}),
+                         zeph::testing::named_by([](const KeyCase& c) {
+                             return std::string(c.script) + " gives " + std::to_string(c.key);
+                         }));
 
 TEST(Drawbox, DrawsADoubleFrameAndLeavesYellow) {
     InstallRun run("");
@@ -99,9 +103,9 @@ TEST(Cleartext, ClearsRows7To24Only) {
 TEST(Sysbeep, SoundsSixHundredHertzForHalfASecond) {
     InstallRun run("");
     run([] { sysbeep(); });
-    ASSERT_EQ(run.run->display().tones().size(), 1u);
-    EXPECT_EQ(run.run->display().tones()[0].hz, 600u);
-    EXPECT_EQ(run.run->display().tones()[0].length_ms, 500u);
+    ASSERT_EQ(run.run->machine().speaker().tones().size(), 1u);
+    EXPECT_EQ(run.run->machine().speaker().tones()[0].hz, 600u);
+    EXPECT_EQ(run.run->machine().speaker().tones()[0].length_ms, 500u);
 }
 
 struct BoxCase {
@@ -153,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error trying to create directory: " + long_path},
         // Too wide for the screen: cut to 74 characters so that the frame stays on it.
         BoxCase{"File exists with same name as directory: " + long_path, 1, 78,
-                ("File exists with same name as directory: " + long_path).substr(0, 71) + "..."}));
+                ("File exists with same name as directory: " + long_path).substr(0, 71) + "..."}),
+    zeph::testing::named_by([](const BoxCase& c) {
+        return c.message.substr(0, c.message.find_first_of(".:")) +
+               (c.shown == c.message ? "" : " cut");
+    }));
 
 TEST(ErrorBox, ASecondMessageReplacesAWiderFirst) {
     InstallRun run("");

@@ -10,6 +10,7 @@
 
 #include "install/state.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace install {
 namespace {
@@ -32,7 +33,7 @@ TEST_P(DoSwapTest, WritesExactlyTheSizeInZeros) {
     const SwapCase& c = GetParam();
     InstallRun run("");
     run.tree.dir("c/ZEPH");
-    if (c.old_size) run.tree.file("c/ZEPH/SWAP.DAT", std::string(c.old_size, 'o'));
+    if (c.old_size) run.tree.write("c/ZEPH/SWAP.DAT", std::string(c.old_size, 'o'));
     std::vector<unsigned char> buffer(DESTSIZE, 0xAA);
     int r = -1;
     run([&] {
@@ -48,7 +49,11 @@ TEST_P(DoSwapTest, WritesExactlyTheSizeInZeros) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DoSwapTest,
                          ::testing::Values(SwapCase{2621440, 0}, SwapCase{2621440, 3000000},
                                            SwapCase{2621440, 100}, SwapCase{131000, 0},
-                                           SwapCase{1000, 0}, SwapCase{0, 5}));
+                                           SwapCase{1000, 0}, SwapCase{0, 5}),
+                         zeph::testing::named_by([](const SwapCase& c) {
+                             return std::to_string(c.size) + " bytes over " +
+                                    (c.old_size ? std::to_string(c.old_size) : std::string("none"));
+                         }));
 
 TEST(DoSwap, AFileThatCannotBeCreatedIsReported) {
     InstallRun run("x");

@@ -11,6 +11,7 @@
 #include "install/error_box.h"
 #include "platform/dos/dos.h"
 #include "tests/install/install_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace install {
 namespace {
@@ -35,7 +36,7 @@ class CheckdirTest : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(CheckdirTest, RefusesWithItsMessageAndResumePosition) {
     const CheckCase& c = GetParam();
     InstallRun run("");
-    run.tree.file("c/GAMES", "a file, not a directory");
+    run.tree.write("c/GAMES", "a file, not a directory");
     run.tree.dir("c/OLD");
     char dir[60];
     std::strcpy(dir, c.path);
@@ -76,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"C:\\GAMES\\ZEPH\\", 9, "File exists with same name as directory: C:\\GAMES",
                   "C:\\GAMES"},
         // The root alone is refused, with the cursor where the directory name goes.
-        CheckCase{"C:\\", 4, "Enter a directory, not the root of the drive", "C:\\"}));
+        CheckCase{"C:\\", 4, "Enter a directory, not the root of the drive", "C:\\"}),
+    zeph::testing::named_by([](const CheckCase& c) {
+        std::string path;  // spaces are the path's own here, not a word's end
+        for (const char* p = c.path; *p; ++p)
+            path += *p == ' ' ? std::string(" space ") : std::string(1, *p);
+        return path;
+    }));
 
 TEST(Checkdir, CreatesEachLevelAndLeavesTheDriveCurrent) {
     InstallRun run("");
@@ -127,10 +134,9 @@ TEST(Checkdir, ADriveWhoseSpaceCannotBeMeasuredIsNotValid) {
     EXPECT_FALSE(fs::exists(run.tree / "c/ZEPH"));
 }
 
-TEST(Checkdir, AnUnmappedDriveWithinTheCountIsNotReady) {
-    // E: mapped makes D: a drive of the system without a disk in it.
-    InstallRun run("Enter Esc", {"a"},
-                   [](zeph::Settings& s) { s.drives[4] = {fs::temp_directory_path().string()}; });
+TEST(Checkdir, AMappedFolderThatDoesNotExistIsNotReady) {
+    // As a drive without its disk: the question comes again on Enter, Esc ends the program.
+    InstallRun run("Enter Esc", {"a"}, [](zeph::Settings& s) { s.drives[3] = {"/nonexistent"}; });
     char dir[60] = "D:\\ZEPH\\";
     int status = run([&] {
         dos::harderr(errortrap);

@@ -13,6 +13,7 @@
 #include "platform/fm/fm_card.h"
 #include "tests/intro/intro_run.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph::testing {
 namespace {
@@ -35,7 +36,6 @@ Played play(IntroRun& run, FmCard* fm) {
     run.vga().set_poll_wait_hook([&] {
         if (run.vga().frame_number() != frame) p.retrace_ns.push_back(run.clock().now_us() * 1000);
         frame = run.vga().frame_number();
-        run.machine().console().catch_up_sound();
     });
     run.run([&] {
         intro::reset_display_state();
@@ -54,7 +54,8 @@ Played play(IntroRun& run, FmCard* fm) {
 }
 
 TEST(IntroMusic, TheSongPlaysAtTheFrameRateAndStopsSilent) {
-    const std::string path = test::temp_path("zeph_intro_music.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("intro_music.wav");
     Settings s;
     s.audio = Settings::Audio::wav;
     s.wav_path = path;
@@ -63,8 +64,7 @@ TEST(IntroMusic, TheSongPlaysAtTheFrameRateAndStopsSilent) {
     ASSERT_NE(fm, nullptr);
     fm->set_logging(true);
     const Played p = play(run, fm);
-    const test::Wav w = test::read_wav(path);
-    std::filesystem::remove(path);
+    const testing::Wav w = testing::read_wav(path);
 
     // The ticks come one a frame, right after its retrace, and the frames at 70 a second of
     // the program's clock: each frame's first write is within a few milliseconds of it.
@@ -96,9 +96,9 @@ TEST(IntroMusic, TheSongPlaysAtTheFrameRateAndStopsSilent) {
     ASSERT_EQ(w.rate, 44100);
     ASSERT_NEAR(double(w.samples.size()), double(p.stop_us + 2'000'000) * w.rate / 1e6, 2.0);
     const std::size_t stop = (log.back().time_ns / 1000 + 30'000) * w.rate / 1'000'000;
-    EXPECT_GT(test::peak_window_dbfs(w, w.rate / 2, p.stop_us * w.rate / 1'000'000), -30.0);
-    EXPECT_LT(test::peak_window_ac_dbfs(w, stop, w.samples.size()), -80.0);
-    EXPECT_LT(test::peak_window_dbfs(w, stop + w.rate / 10, w.samples.size()), -80.0);
+    EXPECT_GT(testing::peak_window_dbfs(w, w.rate / 2, p.stop_us * w.rate / 1'000'000), -30.0);
+    EXPECT_LT(testing::peak_window_ac_dbfs(w, stop, w.samples.size()), -80.0);
+    EXPECT_LT(testing::peak_window_dbfs(w, stop + w.rate / 10, w.samples.size()), -80.0);
 }
 
 TEST(IntroMusic, EveryIndexAndDataWriteIsFollowedByTheChipsDelay) {
@@ -132,15 +132,15 @@ TEST(IntroMusic, EveryIndexAndDataWriteIsFollowedByTheChipsDelay) {
             continue;
         }
         ASSERT_NE(a, '?');
-        const int needed = last == 'I'   ? PLAYER_INDEX_DELAY_READS
-                           : last == 'D' ? PLAYER_DATA_DELAY_READS
+        const int needed = last == 'I'   ? intro::PLAYER_INDEX_DELAY_READS
+                           : last == 'D' ? intro::PLAYER_DATA_DELAY_READS
                                          : 0;
         ASSERT_GE(reads, needed) << "write " << writes;
         writes += a == 'D';
         last = a;
         reads = 0;
     }
-    EXPECT_GE(reads, PLAYER_DATA_DELAY_READS);
+    EXPECT_GE(reads, intro::PLAYER_DATA_DELAY_READS);
     EXPECT_GT(writes, 500);
 }
 

@@ -9,7 +9,7 @@
 #include "intro/intro.h"
 #include "intro/intro_display.h"
 #include "intro/intro_music.h"
-#include "platform/program/pc_devices.h"
+#include "machine/pc_devices.h"
 #include "tests/support/headless_run.h"
 
 namespace zeph::testing {

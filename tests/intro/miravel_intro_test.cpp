@@ -1,39 +1,24 @@
 // The built miravel with its intro, headless, as a script would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/audio/audio_output.h"
+#include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
 namespace {
 
+using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result miravel(const std::string& env, const std::string& params) {
-    const char* bin = std::getenv("ZEPH_BIN");
-    if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
-    std::string cmd = "ZEPH_DISPLAY=headless " + env + " '" + std::string(bin ? bin : ".") +
-                      "/miravel' " + params + " 2>/dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, ""};
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+RunResult miravel(std::vector<std::string> env, const std::vector<std::string>& args) {
+    env.insert(env.begin(), "ZEPH_DISPLAY=headless");
+    return zeph::testing::run_program({"miravel", args, env});
 }
 
 const std::string credits =
@@ -47,7 +32,7 @@ TEST(MiravelIntro, ARefusalIsOneLineAndTheViewerStarts) {
     const Case cases[] = {{"ZEPH_CPU=8086", "This intro requires an 80286 or higher\n"},
                           {"ZEPH_VIDEO=ega", "This intro requires a VGA card\n"}};
     for (const Case& c : cases) {
-        Result r = miravel(c.env, "/no/such/place.lef");
+        RunResult r = miravel({c.env}, {"/no/such/place.lef"});
         EXPECT_EQ(r.status, 1) << c.env;
         EXPECT_EQ(r.out, std::string(c.line) + "\nError: Bad filename or path\n") << c.env;
     }
@@ -58,13 +43,13 @@ TEST(MiravelIntro, AKeyEndsTheIntroAndKeysOfTheClosingWipeReachTheViewer) {
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
     // Space ends the intro at 2 s; Esc, typed 0.1 s later during the closing wipe, ends the
     // viewer.
-    Result r = miravel("ZEPH_KEYS='@2000 Space @2100 Esc'", "'" + doc + "'");
+    RunResult r = miravel({"ZEPH_KEYS=@2000 Space @2100 Esc"}, {doc});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, credits);
 }
 
 TEST(MiravelIntro, WithoutAKeyTheIntroRunsUntilTheScriptIsOut) {
-    Result r = miravel("ZEPH_KEYS=''", "/no/such/place.lef");
+    RunResult r = miravel({"ZEPH_KEYS="}, {"/no/such/place.lef"});
     EXPECT_EQ(r.status, 3);  // headless: out of keys, 60 s of the virtual clock later
 }
 
@@ -72,8 +57,7 @@ TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
     TempDir dir;
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
     std::string pictures = dir.path() + "/pictures";
-    Result r =
-        miravel("ZEPH_PICTURES='" + pictures + "' ZEPH_KEYS='@5000 Space Esc'", "'" + doc + "'");
+    RunResult r = miravel({"ZEPH_PICTURES=" + pictures, "ZEPH_KEYS=@5000 Space Esc"}, {doc});
     EXPECT_EQ(r.status, 0);
     // Key 1 was the intro's (a picture), key 2 the viewer's (text mode: none).
     std::vector<std::string> names;
@@ -92,8 +76,8 @@ TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
 
 namespace sound {
 
-using zeph::test::read_wav;
-using zeph::test::Wav;
+using zeph::testing::read_wav;
+using zeph::testing::Wav;
 
 TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
     TempDir dir;
@@ -101,19 +85,18 @@ TEST(MiravelSound, TheIntroPlaysItsSongAndTheViewerIsSilent) {
     const std::string wav = dir.path() + "/out.wav";
     // The key at 10 s ends the intro about 0.6 s later, after its closing wipe; the viewer
     // waits for Esc until 14 s.
-    Result r = miravel("ZEPH_AUDIO='wav:" + wav + "' ZEPH_KEYS='@10000 Space @14000 Esc'",
-                       "'" + doc + "'");
+    RunResult r = miravel({"ZEPH_AUDIO=wav:" + wav, "ZEPH_KEYS=@10000 Space @14000 Esc"}, {doc});
     EXPECT_EQ(r.status, 0);
     const Wav w = read_wav(wav);
     ASSERT_EQ(w.rate, 44100);
     ASSERT_EQ(w.samples.size(), 14u * 44100);
-    EXPECT_GT(zeph::test::peak_window_dbfs(w, w.rate / 2, 10 * w.rate), -30.0);
-    EXPECT_LT(zeph::test::peak_window_ac_dbfs(w, 11 * w.rate, w.samples.size()), -80.0);
+    EXPECT_GT(zeph::testing::peak_window_dbfs(w, w.rate / 2, 10 * w.rate), -30.0);
+    EXPECT_LT(zeph::testing::peak_window_ac_dbfs(w, 11 * w.rate, w.samples.size()), -80.0);
 }
 
 // The tones in a WAV that a run writes.
-std::vector<zeph::test::SquareTone> tones_of(const std::string& wav) {
-    return zeph::test::square_tones(read_wav(wav), zeph::AudioOutput::speaker_level / 2);
+std::vector<zeph::testing::SquareTone> tones_of(const std::string& wav) {
+    return zeph::testing::square_tones(read_wav(wav), zeph::PcSpeaker::level / 2);
 }
 
 TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {
@@ -121,9 +104,9 @@ TEST(MiravelSound, TheSearchCompletesWithItsToneInTheAudioOutput) {
     std::string doc = dir.write("DOC.LEF", "alpha zz\r\nbeta\r\ngamma zz\r\n");
     const std::string wav = dir.path() + "/out.wav";
     // Without a VGA the viewer starts at once. The second Space at 1 s completes the search.
-    Result r = miravel("ZEPH_VIDEO=ega ZEPH_AUDIO='wav:" + wav +
-                           "' ZEPH_KEYS='F2 \"zz\" Enter Space @1000 Space @2000 Esc Esc'",
-                       "'" + doc + "'");
+    RunResult r = miravel({"ZEPH_VIDEO=ega", "ZEPH_AUDIO=wav:" + wav,
+                           "ZEPH_KEYS=F2 \"zz\" Enter Space @1000 Space @2000 Esc Esc"},
+                          {doc});
     EXPECT_EQ(r.status, 0);
     const auto tones = tones_of(wav);
     ASSERT_EQ(tones.size(), 1u);
@@ -140,15 +123,15 @@ TEST(MiravelSound, TheFramesAreTheSameWithoutTheFmCard) {
         std::string pictures[2];
         for (int fm = 0; fm < 2; ++fm) {
             pictures[fm] = dir.path() + "/p" + std::to_string(ms) + "_" + std::to_string(fm);
-            Result r =
-                miravel(std::string(fm ? "ZEPH_FM=none" : "ZEPH_FM=opl2") + " ZEPH_PICTURES='" +
-                            pictures[fm] + "' ZEPH_KEYS='@" + std::to_string(ms) + " Space Esc'",
-                        "'" + doc + "'");
+            RunResult r =
+                miravel({fm ? "ZEPH_FM=none" : "ZEPH_FM=opl2", "ZEPH_PICTURES=" + pictures[fm],
+                         "ZEPH_KEYS=@" + std::to_string(ms) + " Space Esc"},
+                        {doc});
             EXPECT_EQ(r.status, 0);
         }
-        const auto with = zeph::test::read_bytes(pictures[0] + "/0001.png");
+        const auto with = zeph::testing::read_bytes(pictures[0] + "/0001.png");
         EXPECT_FALSE(with.empty()) << ms;
-        EXPECT_EQ(with, zeph::test::read_bytes(pictures[1] + "/0001.png")) << ms;
+        EXPECT_EQ(with, zeph::testing::read_bytes(pictures[1] + "/0001.png")) << ms;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/headless/headless_display.h"
-#include "platform/program/machine.h"
+#include "machine/machine.h"
 
 namespace zeph::testing {
 
@@ -30,9 +30,9 @@ class HeadlessRun {
 
     std::string output();  // plain lines and final rows so far
     Machine& machine() { return *machine_; }
-    HeadlessDisplay& display() { return static_cast<HeadlessDisplay&>(machine_->display()); }
+    HeadlessDisplay& display() { return *machine_->headless(); }
     ScreenModel& screen() { return machine_->console().screen(); }
-    Clock& clock() { return machine_->display().clock(); }
+    Clock& clock() { return machine_->clock(); }
 
   private:
     std::FILE* out_;

@@ -1,33 +1,41 @@
 // End to end: the built `unpack` on files made by the encoder, and lhasa decoding the very
 // same code bits as an LHA -lh1- member.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
-std::string bin(const std::string& tool) {
-    const char* dir = std::getenv("ZEPH_BIN");
-    return std::string(dir ? dir : "build/bin") + "/" + tool;
+// The built unpack with these arguments.
+zeph::testing::RunResult unpack(const std::vector<std::string>& args) {
+    return zeph::testing::run_program({"unpack", args});
 }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+// Runs unpack under a time limit: a FIFO that it opened would wait for ever.
+RunResult run_unpack(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"10", bin_dir() + "/unpack"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program({"/usr/bin/timeout", all});
+}
 
-// Runs a shell command with its output and errors captured.
-Outcome run(const ScratchDir& dir, const std::string& command) {
-    std::string cmd = command + " >" + dir.path("stdout") + " 2>" + dir.path("stderr");
-    int raw = std::system(cmd.c_str());
-    Bytes out = read_file(dir.path("stdout")), err = read_file(dir.path("stderr"));
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+// Every file in dir.
+std::vector<std::string> listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.root()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 Bytes runs_data(std::size_t size) {
@@ -47,7 +55,7 @@ class Lhasa : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(Lhasa, DecodesTheSameCodeBitsToTheSameBytesAsUnpack) {
     if (std::system("command -v lha >/dev/null 2>&1") != 0) GTEST_SKIP() << "lha not installed";
-    ScratchDir dir;
+    TempDir dir;
     const Bytes& data = GetParam().data;
     Bytes archive = lzenc::make_lh1_archive("DATA", data);
     Bytes packed = lzenc::make_container(lzenc::Form::MIKP, data);
@@ -59,7 +67,7 @@ TEST_P(Lhasa, DecodesTheSameCodeBitsToTheSameBytesAsUnpack) {
     std::string lha = "lha -pq " + dir.path("a.lzh") + " >" + dir.path("lha.out");
     ASSERT_EQ(std::system(lha.c_str()), 0);
     EXPECT_EQ(read_file(dir.path("lha.out")), data);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("F.DAT"));
+    auto r = unpack({dir.path("F.DAT")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.path("F.DAT")), data);
 }
@@ -75,22 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
-    ScratchDir dir;
-    Outcome none = run(dir, bin("unpack"));
+    auto none = unpack({});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("usage: unpack FILE..."), std::string::npos);
-    Outcome help = run(dir, bin("unpack") + " --help");
+    auto help = unpack({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
 }
 
 TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes data = make_data(Kind::text, 5000);
     write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
     write_file(dir.path("B.TXT"), data);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("A.DAT") + " " + dir.path("B.TXT") + " " +
-                             dir.path("NONE"));
+    auto r = unpack({dir.path("A.DAT"), dir.path("B.TXT"), dir.path("NONE")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(read_file(dir.path("A.DAT")), data);
     EXPECT_EQ(read_file(dir.path("B.TXT")), data);
@@ -102,40 +108,135 @@ TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
 }
 
 TEST(Unpack, HeaderAndPictureContainers) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes data = make_data(Kind::binary, 70000);
     write_file(dir.path("A.ACT"),
                lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
     write_file(dir.path("P.PIC"), lzenc::make_container(lzenc::Form::LZPX, data));
-    EXPECT_EQ(
-        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.OUT")).status,
-        0);
+    EXPECT_EQ(unpack({"--act", dir.path("A.ACT"), dir.path("A.OUT")}).status, 0);
     EXPECT_EQ(read_file(dir.path("A.OUT")),
               lzenc::make_container(lzenc::Form::UNCS, data, {9, 8, 7, 6, 5, 4}));
-    EXPECT_EQ(
-        run(dir, bin("unpack") + " --pic " + dir.path("P.PIC") + " " + dir.path("P.OUT")).status,
-        0);
+    EXPECT_EQ(unpack({"--pic", dir.path("P.PIC"), dir.path("P.OUT")}).status, 0);
     EXPECT_EQ(read_file(dir.path("P.OUT")), lzenc::make_container(lzenc::Form::UNCP, data));
-    Outcome again = run(dir, bin("unpack") + " --pic " + dir.path("P.OUT") + " " + dir.path("X"));
+    auto again = unpack({"--pic", dir.path("P.OUT"), dir.path("X")});
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("already unpacked"), std::string::npos);
-    Outcome same =
-        run(dir, bin("unpack") + " --act " + dir.path("A.ACT") + " " + dir.path("A.ACT"));
+    auto same = unpack({"--act", dir.path("A.ACT"), dir.path("A.ACT")});
     EXPECT_EQ(same.status, 2);
     EXPECT_EQ(read_file(dir.path("A.ACT")),
               lzenc::make_container(lzenc::Form::LZSP, data, {9, 8, 7, 6, 5, 4}));
 }
 
 TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
-    ScratchDir dir;
+    TempDir dir;
     Bytes packed = lzenc::make_container(lzenc::Form::MIKP, make_data(Kind::text, 90000));
     packed.resize(packed.size() / 2);
     write_file(dir.path("D.DAT"), packed);
-    Outcome r = run(dir, bin("unpack") + " " + dir.path("D.DAT"));
+    auto r = unpack({dir.path("D.DAT")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "unpack: Damaged data in " + dir.path("D.DAT") + ".\n");
     EXPECT_EQ(read_file(dir.path("D.DAT")), packed);
 }
 
+// A stream whose length field is missing or cut, or whose code bits stop after a few bytes, is
+// damaged in every container form: refused, the packed file kept, nothing else written.
+TEST(Unpack, StreamsCutAfterTheirStartAreRefusedInEveryForm) {
+    using lzenc::Form;
+    struct FormCase {
+        Form form;
+        const char* option;        // empty: in place
+        std::size_t stream_start;  // where the first stream's length field begins
+    };
+    const FormCase forms[] = {{Form::MIKT, "", 4},
+                              {Form::MIKP, "", 4},
+                              {Form::LZST, "--act", 10},
+                              {Form::LZSP, "--act", 10},
+                              {Form::LZPX, "--pic", 8}};
+    Bytes data = make_data(Kind::text, 1000);
+    for (const FormCase& f : forms) {
+        for (std::size_t cut = 0; cut <= 8; ++cut) {
+            SCOPED_TRACE(std::string(lzenc::form_name(f.form)) + " cut " + std::to_string(cut));
+            TempDir dir;
+            Bytes packed = lzenc::make_container(f.form, data);
+            packed.resize(f.stream_start + cut);
+            write_file(dir.path("F.DAT"), packed);
+            std::vector<std::string> args = {dir.path("F.DAT")};
+            if (*f.option) args = {f.option, dir.path("F.DAT"), dir.path("OUT")};
+            RunResult r = run_unpack(args);
+            EXPECT_EQ(r.status, 2);
+            std::string why =
+                f.form == Form::LZPX && cut < 4 ? "Bad chunk table in " : "Damaged data in ";
+            EXPECT_EQ(r.err, "unpack: " + why + dir.path("F.DAT") + ".\n");
+            EXPECT_EQ(read_file(dir.path("F.DAT")), packed);
+            EXPECT_EQ(listing(dir), std::vector<std::string>{"F.DAT"});
+        }
+    }
+}
+
+TEST(Unpack, WhatIsNotARegularFileIsRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.path("FIFO").c_str(), 0600), 0);  // no writer: opening it would wait
+    std::filesystem::create_directory(dir.path("DIR"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{dir.path("FIFO")}, "unpack: " + dir.path("FIFO") + " is a FIFO, not a regular file\n"},
+        {{"--act", dir.path("FIFO"), dir.path("O")},
+         "unpack: " + dir.path("FIFO") + " is a FIFO, not a regular file\n"},
+        {{"--pic", "/dev/zero", dir.path("O")},
+         "unpack: /dev/zero is a device, not a regular file\n"},
+        {{dir.path("DIR")}, "unpack: " + dir.path("DIR") + " is a directory, not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_unpack(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(dir.exists("O"));
+}
+
+// File names reach the terminal only as outside text: escaped, on one line, cut.
+TEST(Unpack, FileNamesInMessagesAreEscapedAndCut) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string arg, shown;
+    };
+    std::string escs;
+    for (int i = 0; i < 60; ++i) escs += "\\e";
+    const Case cases[] = {
+        {"terminal_title", "\x1b]2;PWNED\a\x1b[2J", "\\e]2;PWNED\\x07\\e[2J"},
+        {"newline", "one\ntwo", "one\\ntwo"},
+        {"invalid_utf8", "\xff\xfe.dat", "\\xff\\xfe.dat"},
+        {"accents_kept", "caf\xc3\xa9.dat", "caf\xc3\xa9.dat"},
+        {"hundred_kilobytes", std::string(100000, '\x1b'), escs + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_unpack({c.arg});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "unpack: Unable to open file: " + c.shown + "\n") << c.name;
+    }
+}
+
+// The temporary file has a name of its own beside the packed file, and the unpacked file
+// keeps the packed file's permission bits.
+TEST(Unpack, LeavesAUsersTmpfileAloneAndKeepsThePermissions) {
+    TempDir dir;
+    Bytes data = make_data(Kind::text, 5000);
+    write_file(dir.path("tmpfile"), Bytes(10, 'u'));
+    write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
+    ASSERT_EQ(chmod(dir.path("A.DAT").c_str(), 0750), 0);
+    RunResult r = run_unpack({dir.path("A.DAT")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path("A.DAT")), data);
+    EXPECT_EQ(read_file(dir.path("tmpfile")), Bytes(10, 'u'));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"A.DAT", "tmpfile"}));
+    struct stat st {};
+    ASSERT_EQ(stat(dir.path("A.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -8,7 +8,7 @@
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 using lzenc::Form;
@@ -19,7 +19,7 @@ class Containers : public ::testing::Test {
         write_file(dir.path(name), content);
         return dir.path(name);
     }
-    ScratchDir dir;
+    TempDir dir;
     TestHost host;
 };
 
@@ -175,7 +175,8 @@ TEST_F(Containers, TemporaryFileThatCannotBeCreatedLeavesTheFile) {
     Bytes before = read_file(in);
     EXPECT_EQ(UncompressAll(in), 1);
     EXPECT_EQ(read_file(in), before);
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to create file: " + in});
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Unable to create file: " + in + " for " + in});
 }
 
 // ---- Damaged files -------------------------------------------------------------------
@@ -293,27 +294,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Containers, FailedWritesLoseNothing) {
     Bytes data = make_data(Kind::text, 150000);
-    for (long budget : {0L, 5L, 70000L}) {
-        host.messages.clear();
-        host.files.write_budget = budget;
-        Bytes packed = lzenc::make_container(Form::MIKP, data);
-        std::string in = put("W.DAT", packed);
-        EXPECT_EQ(UncompressAll(in), 2) << budget;
-        EXPECT_EQ(read_file(in), packed);
-        EXPECT_FALSE(dir.exists("tmpfile"));
-        EXPECT_EQ(host.messages,
-                  std::vector<std::string>{"Unable to write file: " + dir.path("tmpfile")});
+    for (bool full : {false, true}) {
+        host.files.spent_is_full = full;
+        const std::string failed = full ? "Disk full: unable to write " : "Unable to write file: ";
+        for (long budget : {0L, 5L, 70000L}) {
+            host.messages.clear();
+            host.files.write_budget = budget;
+            Bytes packed = lzenc::make_container(Form::MIKP, data);
+            std::string in = put("W.DAT", packed);
+            EXPECT_EQ(UncompressAll(in), 2) << budget;
+            EXPECT_EQ(UncompressTargetFull(), full);
+            EXPECT_EQ(read_file(in), packed);
+            EXPECT_FALSE(dir.exists("tmpfile"));
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{failed + dir.path("tmpfile") + " for " + in});
 
-        host.files.write_budget = budget;
-        std::string act = put("W.ACT", lzenc::make_container(Form::LZSP, data));
-        EXPECT_EQ(UncompressAct(act, dir.path("O")), 2);
-        EXPECT_FALSE(dir.exists("O"));
+            host.files.write_budget = budget;
+            std::string act = put("W.ACT", lzenc::make_container(Form::LZSP, data));
+            EXPECT_EQ(UncompressAct(act, dir.path("O")), 2);
+            EXPECT_FALSE(dir.exists("O"));
 
-        host.files.write_budget = budget;
-        std::string pic = put("W.PIC", lzenc::make_container(Form::LZPX, data));
-        EXPECT_EQ(UncompressPic(pic, dir.path("O")), 2);
-        EXPECT_FALSE(dir.exists("O"));
-        EXPECT_EQ(host.messages.back(), "Unable to write file: " + dir.path("O"));
+            host.files.write_budget = budget;
+            std::string pic = put("W.PIC", lzenc::make_container(Form::LZPX, data));
+            EXPECT_EQ(UncompressPic(pic, dir.path("O")), 2);
+            EXPECT_FALSE(dir.exists("O"));
+            EXPECT_EQ(host.messages.back(), failed + dir.path("O"));
+        }
     }
     // After a failure in the middle of a chunked stream the next one starts afresh.
     host.files.write_budget = -1;
@@ -323,4 +329,4 @@ TEST_F(Containers, FailedWritesLoseNothing) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

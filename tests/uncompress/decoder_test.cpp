@@ -10,7 +10,7 @@
 #include "tools/lzenc/lzenc.h"
 #include "uncompress/spinner.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 using lzenc::Token;
@@ -55,7 +55,7 @@ class Decoder : public ::testing::Test {
         return out;
     }
 
-    ScratchDir dir;
+    TempDir dir;
     TestHost host;
     bool damaged = false;
 };
@@ -221,4 +221,4 @@ TEST_F(Decoder, LongStreamsThroughTheChunkedDriverAreExact) {
 }
 
 }  // namespace
-}  // namespace zeph::test
+}  // namespace zeph::testing

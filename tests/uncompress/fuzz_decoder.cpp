@@ -2,78 +2,33 @@
 // decoder. The input is a packed file; it lives in memory, so a run costs no disk.
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
 
 #include "platform/core/active.h"
+#include "tests/uncompress/memory_files.h"
 #include "tests/uncompress/reference_decoder.h"
 #include "uncompress/uncompress.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-class MemoryFiles final : public zeph::UncompressFiles {
-  public:
-    std::map<std::string, Bytes> files;
-
-    int open(const std::string& n) override { return files.count(n) ? add(n) : -1; }
-    int create(const std::string& n) override {
-        files[n].clear();
-        return add(n);
-    }
-    long read(int h, void* b, long c) override {
-        Handle& o = handles_.at(h);
-        const Bytes& f = files[o.name];
-        long n = o.pos >= f.size() ? 0 : std::min<long>(c, static_cast<long>(f.size() - o.pos));
-        if (n > 0) std::memcpy(b, f.data() + o.pos, static_cast<std::size_t>(n));
-        o.pos += static_cast<std::size_t>(n);
-        return n;
-    }
-    long write(int h, const void* b, long c) override {
-        Handle& o = handles_.at(h);
-        Bytes& f = files[o.name];
-        if (o.pos + static_cast<std::size_t>(c) > (64u << 20)) return -1;  // a full disk
-        if (f.size() < o.pos + c) f.resize(o.pos + c);
-        std::memcpy(f.data() + o.pos, b, static_cast<std::size_t>(c));
-        o.pos += static_cast<std::size_t>(c);
-        return c;
-    }
-    bool seek(int h, std::int64_t p) override {
-        if (p < 0) return false;
-        handles_.at(h).pos = static_cast<std::size_t>(p);
-        return true;
-    }
-    std::int64_t tell(int h) override { return static_cast<std::int64_t>(handles_.at(h).pos); }
-    std::int64_t size(int h) override {
-        return static_cast<std::int64_t>(files[handles_.at(h).name].size());
-    }
-    bool close(int h) override { return handles_.erase(h) == 1; }
-    bool remove(const std::string& n) override { return files.erase(n) == 1; }
-    bool replace(const std::string& from, const std::string& to) override {
-        auto it = files.find(from);
-        if (it == files.end()) return false;
-        files[to] = std::move(it->second);
-        files.erase(from);
-        return true;
-    }
-    bool all_closed() const { return handles_.empty(); }
-
-  private:
-    struct Handle {
-        std::string name;
-        std::size_t pos = 0;
-    };
-    int add(const std::string& n) {
-        handles_[next_] = {n};
-        return next_++;
-    }
-    std::map<int, Handle> handles_;
-    int next_ = 3;
-};
+using zeph::test::Bytes;
+using zeph::test::MemoryFiles;
 
 void check(bool ok) {
     if (!ok) std::abort();
+}
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+// Whether every chunk of a chunk table starts with a whole length field inside the file.
+bool chunk_lengths_whole(const Bytes& b) {
+    if (b.size() < 8) return false;
+    std::uint32_t entry0 = le32(b, 4);
+    if (entry0 < 4 || entry0 > b.size()) return false;
+    for (std::size_t k = 0; 8 + 4 * k <= entry0; ++k)
+        if (std::uint64_t{le32(b, 4 + 4 * k)} + 4 > b.size()) return false;
+    return true;
 }
 
 }  // namespace
@@ -85,16 +40,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph::UncompressHost host{files, dest.data()};
     zeph::Active<zeph::UncompressHost> active(host);
 
-    // The operations: a failure leaves the packed file as it was and no other file.
+    // The operations: a failure leaves the packed file as it was and no other file; a success
+    // needs every stream's length field whole.
     files.files = {{"IN", input}};
     int all = zeph::UncompressAll("IN");
     check(files.all_closed() && files.files.size() == 1 &&
           (all == 0 || files.files["IN"] == input));
+    check(all != 0 || size >= 8);
     for (int pic = 0; pic < 2; ++pic) {
         files.files = {{"IN", input}};
         int r = pic ? zeph::UncompressPic("IN", "OUT") : zeph::UncompressAct("IN", "OUT");
         check(files.all_closed() && files.files["IN"] == input);
         check(r == 0 || files.files.count("OUT") == 0);
+        if (r == 0) check(pic ? chunk_lengths_whole(input) : size >= 14);
+    }
+
+    // A stream cut inside its length field is damaged for both drivers.
+    if (size < 8) {
+        files.files = {{"S", Bytes(input.begin() + std::min<std::size_t>(size, 4), input.end())}};
+        int h = files.open("S");
+        zeph::LzUncompFull(h, zeph::pSrc, dest.data());
+        check(zeph::LzStreamDamaged());
+        files.seek(h, 0);
+        zeph::LzUncompPart(h, zeph::pSrc, dest.data());
+        check(zeph::LzStreamDamaged());
+        zeph::LzUncompPartReset();
+        files.close(h);
     }
 
     // The input after a 4-byte magic as a bare stream: both drivers give the plain decoder's
@@ -105,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             data[4] | data[5] << 8 | data[6] << 16 | std::uint32_t{data[7]} << 24;
         if (textsize <= 300000) {
             std::memset(zeph::pSrc, 0x3C, sizeof zeph::pSrc);
-            zeph::test::ReferenceResult ref = zeph::test::reference_decode(stream, zeph::pSrc);
+            zeph::testing::ReferenceResult ref =
+                zeph::testing::reference_decode(stream, zeph::pSrc);
             files.files = {{"S", Bytes(stream.begin(), stream.end())}};
             int h = files.open("S");
             Bytes out;

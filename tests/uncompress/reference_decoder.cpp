@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zeph::test {
+namespace zeph::testing {
 namespace {
 
 struct Reader {
@@ -84,4 +84,4 @@ ReferenceResult reference_decode(lzenc::ByteSpan stream, const std::uint8_t* ini
     return result;
 }
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -6,7 +6,7 @@
 
 #include "tools/lzenc/lzenc.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 
 struct ReferenceResult {
     std::uint32_t textsize = 0;
@@ -18,4 +18,4 @@ struct ReferenceResult {
 // initially `ring` (4,096 bytes; the stream start fills its first 4,036 with spaces).
 ReferenceResult reference_decode(lzenc::ByteSpan stream, const std::uint8_t* ring);
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -1,22 +1,10 @@
 #include "tests/uncompress/test_files.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
 
-namespace zeph::test {
-
-ScratchDir::ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zeph-unc-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
+namespace zeph::testing {
 
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,4 +79,4 @@ TestHost::TestHost(bool waits_for_keys)
     };
 }
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the uncompress tests: a scratch folder, file contents, test data, and the
-// module's host with its messages recorded.
+// Helpers of the uncompress tests: file contents, test data, and the module's host with its
+// messages recorded.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,23 +8,15 @@
 #include <vector>
 
 #include "platform/core/active.h"
+#include "tests/support/temp_dir.h"
 #include "uncompress/host_files.h"
 #include "uncompress/uncompress.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-
-  private:
-    std::filesystem::path dir_;
-};
+using zeph::testing::TempDir;
 
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, const Bytes& data);
@@ -32,11 +24,12 @@ void write_file(const std::string& path, const Bytes& data);
 enum class Kind { text, binary, random };
 Bytes make_data(Kind kind, std::size_t size, unsigned seed = 1);
 
-// Files that delegate to HostFiles; writes fail once `write_budget` bytes are spent, and
-// every remove and replace is recorded.
+// Files that delegate to HostFiles; writes fail once `write_budget` bytes are spent (as on a
+// full disk when `spent_is_full`), and every remove and replace is recorded.
 class TestFiles final : public UncompressFiles {
   public:
     long write_budget = -1;  // -1: no limit
+    bool spent_is_full = false;
     std::vector<std::string> removed, replaced;
 
     int open(const std::string& n) override { return host_.open(n); }
@@ -49,6 +42,7 @@ class TestFiles final : public UncompressFiles {
     bool close(int h) override { return host_.close(h); }
     bool remove(const std::string& n) override;
     bool replace(const std::string& from, const std::string& to) override;
+    bool full() const override { return spent_is_full && write_budget == 0; }
 
   private:
     HostFiles host_;
@@ -70,4 +64,4 @@ class TestHost {
     Active<UncompressHost> active_;
 };
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

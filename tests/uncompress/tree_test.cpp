@@ -66,28 +66,30 @@ TEST_P(TreeAgainstPlainUpdate, MendedDecodeCacheAsRebuiltAfterEverySymbol) {
     for (int i = 0; i < 200000; ++i) {
         int c = GetParam().draw(rng);
         Update(c);
-        if (!dvalid) {  // a rebuild of the tree
+        if (!dcache.valid) {  // a rebuild of the tree
             RebuildDecodeCache();
             continue;
         }
         DecodeEntry mended[1 << DCACHE_BITS];
-        std::memcpy(mended, dcache, sizeof dcache);
+        std::memcpy(mended, dcache.entry, sizeof dcache.entry);
         bool marked[TREE_SIZE];
-        for (int m = 0; m < TREE_SIZE; ++m) marked[m] = dmark[m] == dgen;
+        for (int m = 0; m < TREE_SIZE; ++m) marked[m] = Cached(m);
         std::uint16_t places[TREE_SIZE];
-        for (int m = 0; m < TREE_SIZE; ++m) places[m] = marked[m] ? dprefix[m] << 4 | ddepth[m] : 0;
+        for (int m = 0; m < TREE_SIZE; ++m)
+            places[m] = marked[m] ? dcache.prefix[m] << 4 | dcache.depth[m] : 0;
         RebuildDecodeCache();
         for (int k = 0; k < 1 << DCACHE_BITS; ++k) {
-            ASSERT_EQ(mended[k].n, dcache[k].n) << "entry " << k << " after symbol " << i;
-            ASSERT_EQ(mended[k].taken, dcache[k].taken) << "entry " << k << " after symbol " << i;
-            for (int d = 0; d < dcache[k].taken; ++d)
-                ASSERT_EQ(mended[k].path[d], dcache[k].path[d])
+            ASSERT_EQ(mended[k].n, dcache.entry[k].n) << "entry " << k << " after symbol " << i;
+            ASSERT_EQ(mended[k].taken, dcache.entry[k].taken)
+                << "entry " << k << " after symbol " << i;
+            for (int d = 0; d < dcache.entry[k].taken; ++d)
+                ASSERT_EQ(mended[k].path[d], dcache.entry[k].path[d])
                     << "entry " << k << " level " << d << " after symbol " << i;
         }
         for (int m = 0; m < TREE_SIZE; ++m) {
-            ASSERT_EQ(marked[m], dmark[m] == dgen) << "node " << m << " after symbol " << i;
+            ASSERT_EQ(marked[m], Cached(m)) << "node " << m << " after symbol " << i;
             if (marked[m]) {
-                ASSERT_EQ(places[m], dprefix[m] << 4 | ddepth[m])
+                ASSERT_EQ(places[m], dcache.prefix[m] << 4 | dcache.depth[m])
                     << "node " << m << " after symbol " << i;
             }
         }

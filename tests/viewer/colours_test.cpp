@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/conio.h"
+#include "tests/support/case_name.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/keys.h"
 #include "viewer/search.h"
@@ -46,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{7, 7, "Right", 7, 0}, StepCase{7, 0, "Left", 7, 7},
                       StepCase{7, 3, "Up", 8, 3}, StepCase{7, 3, "Down", 6, 3},
                       StepCase{7, 3, "Right", 7, 4}, StepCase{7, 3, "Left", 7, 2},
-                      StepCase{0, 1, "Up", 1, 1}));  // equal colours
+                      StepCase{0, 1, "Up", 1, 1}),
+    zeph::testing::named_by([](const StepCase& c) {
+        return std::string(c.key) + " from " + std::to_string(c.fg) + " on " + std::to_string(c.bg);
+    }));  // equal colours
 
 TEST_F(Colours, TheBarNamesTheKeysOverTheStatusBar) {
     load_numbered(30);

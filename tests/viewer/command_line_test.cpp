@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "console/conio.h"
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/startup.h"
 
+namespace viewer {
 namespace {
 
 using zeph::testing::HeadlessRun;
@@ -98,6 +101,14 @@ TEST(CommandLine, CtrlBreakInTheTwoSecondPauseEndsWith255) {
     EXPECT_EQ(o.clock_ms, 700u);
 }
 
+// A case's parameters as words of its name, an empty one as "empty".
+std::string joined(const std::vector<std::string>& params) {
+    std::string words;
+    for (const auto& p : params)
+        words += (words.empty() ? "" : " and ") + (p.empty() ? "empty" : p);
+    return words;
+}
+
 struct HelpCase {
     std::vector<std::string> params;
     std::string expected;
@@ -111,11 +122,12 @@ TEST_P(HelpRequest, ShowsTheHelp) {
     EXPECT_EQ(o.output, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, HelpRequest,
-                         ::testing::Values(HelpCase{{"?"}, help}, HelpCase{{"/?"}, help},
-                                           HelpCase{{"?", "14"}, help},
-                                           HelpCase{{"/?", "14", "1"}, help},
-                                           HelpCase{{"?", "1", "2", "3"}, too_many + help}));
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, HelpRequest,
+    ::testing::Values(HelpCase{{"?"}, help}, HelpCase{{"/?"}, help}, HelpCase{{"?", "14"}, help},
+                      HelpCase{{"/?", "14", "1"}, help},
+                      HelpCase{{"?", "1", "2", "3"}, too_many + help}),
+    zeph::testing::named_by([](const HelpCase& c) { return joined(c.params); }));
 
 TEST(CommandLine, OtherSpellingsAreTakenAsPaths) {
     for (const char* p : {"-?", "/h", "??"}) {
@@ -170,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{{"$e", "$7"}, 14, 7}, ColourCase{{"  +3", "-0"}, 3, 0},
                       ColourCase{{"-1", "8"}, 7, 0}, ColourCase{{"", "$"}, 7, 0},
                       ColourCase{{"1x", "2 "}, 7, 0}, ColourCase{{"$G"}, 7, 0},
-                      ColourCase{{"99999999999999999999", "1"}, 7, 1}));
+                      ColourCase{{"99999999999999999999", "1"}, 7, 1}),
+    zeph::testing::named_by([](const ColourCase& c) {
+        return "colours " + (c.colours.empty() ? std::string("none") : joined(c.colours));
+    }));
 
 TEST(CommandLine, ABadPathWithBadColoursShowsOnlyThePathMessage) {
     Outcome o = start_viewer({"/no/such/file", "x", "y"}, "");
@@ -217,3 +232,4 @@ TEST(Startup, EscLeavesTheCreditsAndEndsWith0) {
 }
 
 }  // namespace
+}  // namespace viewer

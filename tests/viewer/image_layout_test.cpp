@@ -9,6 +9,7 @@
 #include "tests/support/headless_run.h"
 #include "viewer/screen_image.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -255,3 +256,4 @@ INSTANTIATE_TEST_SUITE_P(Viewer, Images, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace viewer

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
 
@@ -31,6 +32,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
+namespace viewer {
 namespace {
 
 TEST(LineStoreMemory, LoadingStopsAtTheFirstBlockRefused) {
@@ -46,3 +48,4 @@ TEST(LineStoreMemory, LoadingStopsAtTheFirstBlockRefused) {
 }
 
 }  // namespace
+}  // namespace viewer

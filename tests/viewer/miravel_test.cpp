@@ -9,29 +9,57 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
+using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
+// Without a VGA the intro steps aside with its one line; the output goes on after it.
+void drop_intro_line(std::string& out) {
+    const std::string intro_line = "This intro requires a VGA card\n";
+    EXPECT_EQ(out.rfind(intro_line, 0), 0u) << out;
+    if (out.starts_with(intro_line)) out.erase(0, intro_line.size());
+}
+
+RunResult miravel(const std::vector<std::string>& args, const std::string& keys,
+                  const std::string& screen = "") {
+    // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
+    zeph::testing::ProgramRun run{
+        "miravel", args, {"ZEPH_DISPLAY=headless", "ZEPH_VIDEO=ega", "ZEPH_KEYS=" + keys}};
+    if (!screen.empty()) run.env.push_back("ZEPH_SCREEN=" + screen);
+    // Standard output is a pipe, as in "miravel | cat".
+    RunResult r = zeph::testing::run_program(run);
+    drop_intro_line(r.out);
+    return r;
+}
+
+// The scripts below need a shell: pipes, FIFOs and process substitution around the program.
 struct Result {
     int status;
     std::string out;
 };
 
 std::string sh_quoted(const std::string& s) {
-    return "'" + s + "'";
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
-Result miravel(const std::string& params, const std::string& keys, const std::string& screen = "") {
-    const char* bin = std::getenv("ZEPH_BIN");
-    if (!bin) ADD_FAILURE() << "ZEPH_BIN is not set";
-    // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
-    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_VIDEO=ega ZEPH_KEYS=" + sh_quoted(keys) + " ";
-    if (!screen.empty()) cmd += "ZEPH_SCREEN=" + sh_quoted(screen) + " ";
-    // Standard output is a pipe, as in "miravel | cat".
-    cmd += sh_quoted(std::string(bin ? bin : ".") + "/miravel") + " " + params + " 2>/dev/null";
+std::string bin(const char* program) {
+    const char* dir = std::getenv("ZEPH_BIN");
+    if (!dir) ADD_FAILURE() << "ZEPH_BIN is not set";
+    return sh_quoted(std::string(dir ? dir : ".") + "/" + program);
+}
+
+// Runs a bash script with no terminal (input from /dev/null, output a pipe) under a time
+// limit: a program that hangs is killed and the status is 124.
+Result run_script(const std::string& script) {
+    std::string cmd = "timeout 20 bash -c " + sh_quoted(script) + " </dev/null";
     std::FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, ""};
     char buf[4096];
@@ -39,9 +67,24 @@ Result miravel(const std::string& params, const std::string& keys, const std::st
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const std::string intro_line = "This intro requires a VGA card\n";
-    EXPECT_EQ(r.out.rfind(intro_line, 0), 0u) << r.out;
-    if (r.out.starts_with(intro_line)) r.out.erase(0, intro_line.size());
+    return r;
+}
+
+// The headless miravel on params (as the shell reads them), standard error dropped.
+std::string miravel_command(const std::string& params, const std::string& keys,
+                            const std::string& screen = "") {
+    // Without a VGA the intro steps aside with its one line, and the viewer's keys stay its own.
+    std::string cmd = "ZEPH_DISPLAY=headless ZEPH_VIDEO=ega ZEPH_KEYS=" + sh_quoted(keys) + " ";
+    if (!screen.empty()) cmd += "ZEPH_SCREEN=" + sh_quoted(screen) + " ";
+    return cmd + bin("miravel") + " " + params + " 2>/dev/null";
+}
+
+// Runs the miravel command after the script's own lines (setup), and takes the intro's line
+// off the output.
+Result miravel_after(const std::string& setup, const std::string& params, const std::string& keys,
+                     const std::string& screen = "") {
+    Result r = run_script(setup + miravel_command(params, keys, screen));
+    drop_intro_line(r.out);
     return r;
 }
 
@@ -66,7 +109,7 @@ std::string trimmed(std::string s) {
 }
 
 TEST(Miravel, HelpGoesToStandardOutput) {
-    Result r = miravel("", "Enter");
+    RunResult r = miravel({}, "Enter");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("\nMIRAVEL.EXE Documentation Viewer v2.00b by Umberquill  08/24/93\n", 0),
               0u);
@@ -77,7 +120,7 @@ TEST(Miravel, HelpGoesToStandardOutput) {
 }
 
 TEST(Miravel, ABadPathIsOneMessage) {
-    Result r = miravel("/no/such/place.lef 14 1", "");
+    RunResult r = miravel({"/no/such/place.lef", "14", "1"}, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
 }
@@ -86,7 +129,7 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     TempDir dir;
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
     std::string screen = dir.path() + "/screen.txt";
-    Result r = miravel(sh_quoted(doc), "PgDn PgDn Esc", screen);
+    RunResult r = miravel({doc}, "PgDn PgDn Esc", screen);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
@@ -119,6 +162,146 @@ std::string manual_path() {
     return std::string(ZEPH_SOURCE_DIR) + "/docs/MIRAVEL.LEF";
 }
 
+// --help and --version are the host's: from a script without a terminal they answer on
+// standard output and end with 0, before any intro or key script.
+TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
+    const std::string env = "ZEPH_DISPLAY=headless ZEPH_KEYS= ";
+    const struct {
+        std::string script;
+        std::string starts;
+        std::string holds;
+    } cases[] = {
+        {env + bin("miravel") + " --help 2>&1 | head -n 3",
+         "MIRAVEL.EXE Documentation Viewer v2.00b by Umberquill  08/24/93\n\n"
+         "SYNTAX --\u25BA MIRAVEL <path/filename> <foreground color> <background color>\n",
+         ""},
+        {env + bin("miravel") + " --help 2>&1", "MIRAVEL.EXE", "\n  ZEPH_LPT1 "},
+        {env + bin("miravel") + " --version 2>&1", "miravel (Zeph disk tools) ",
+         ", Documentation Viewer v2.00b 08/24/93\n"},
+        {env + bin("install") + " --help 2>&1", "Usage: install\n", "\n  ZEPH_DRIVE_x "},
+        {env + bin("install") + " --version 2>&1", "install (Zeph disk tools) ", ""},
+        {env + bin("unpack") + " --version 2>&1", "unpack (Zeph disk tools) ", ""},
+        {env + bin("unpack") + " --help 2>&1", "usage: unpack FILE...", ""},
+    };
+    for (const auto& c : cases) {
+        Result r = run_script("set -o pipefail; " + c.script);
+        EXPECT_EQ(r.status, 0) << c.script;
+        EXPECT_TRUE(r.out.starts_with(c.starts)) << c.script << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.holds), std::string::npos) << c.script << "\n" << r.out;
+        EXPECT_EQ(r.out.find("This intro"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("out of keys"), std::string::npos) << r.out;
+        if (c.script.find("--version") != std::string::npos) {
+            EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+        }
+    }
+}
+
+TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
+    Result r = run_script(bin("miravel") + " --help");
+    std::size_t at = r.out.rfind("\nManual: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string path = r.out.substr(at + 9, r.out.size() - at - 10);
+    std::ifstream manual(path, std::ios::binary), source(manual_path(), std::ios::binary);
+    std::stringstream a, b;
+    a << manual.rdbuf();
+    b << source.rdbuf();
+    EXPECT_TRUE(a.str() == b.str()) << path << " differs from the source tree's manual";
+}
+
+// With other arguments, or spelled otherwise, it is the program's command line again.
+TEST(HostOptions, OtherwiseTheArgumentIsAPath) {
+    for (const char* params : {"--help 14", "--version 1 2", "-?", "/h"}) {
+        Result r = miravel_after("", params, "");
+        EXPECT_EQ(r.status, 1) << params;
+        EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << params;
+    }
+}
+
+// What is not a regular file or a pipe with a writer is refused at once; a pipe is read to its
+// end, or to a line end that does not come for 16 MiB.
+TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
+    const std::string fifo = "d=$(mktemp -d); trap 'rm -r \"$d\"' EXIT; mkfifo \"$d/f\"; ";
+    // A writer that holds the FIFO open before miravel starts, and leaves after a second.
+    const std::string writer =
+        "(exec 3<>\"$d/f\"; printf 'one\\ntwo\\n' >&3; sleep 1) & w=$!; "
+        "until [ -e /proc/$w/fd/3 ]; do sleep 0.01; done; ";
+    const struct {
+        const char* what;
+        std::string setup, params;
+        int status;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"a device that never ends", "", "/dev/zero", 1, {}},
+        {"a character device", "", "/dev/null", 1, {}},
+        {"a FIFO without a writer", fifo, "\"$d/f\"", 1, {}},
+        {"a FIFO with a writer", fifo + writer, "\"$d/f\"", 0, {"one", "two"}},
+        {"a process substitution", "", "<(printf 'ab\\ncd\\r\\nef')", 0, {"ab", "cd", "ef"}},
+        {"an endless line on a pipe", "", "<(yes x | tr -d '\\n')", 0, {std::string(79, 'x')}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string screen = dir.path() + "/screen.txt";
+        Result r = miravel_after(c.setup, c.params, "Esc", screen);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (c.status == 1) {
+            EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.what;
+            continue;
+        }
+        auto shots = snapshots(screen);
+        ASSERT_EQ(shots.size(), 2u) << c.what;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(trimmed(shots[0][1 + i]), c.rows[i]) << c.what;
+        EXPECT_EQ(trimmed(shots[0][1 + c.rows.size()]), "") << c.what;
+    }
+}
+
+// A Linux user's read-me: UTF-8 with LF line ends, 300 lines, paged to the end, then searched
+// for a word with an accented letter typed as its CP437 key (#130 is é).
+TEST(Miravel, ALinuxReadMeIsPagedAndSearched) {
+    std::string doc =
+        "\xef\xbb\xbfREADME \xe2\x80\x94 notes\n\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n";
+    for (int n = 3; n <= 300; ++n) {
+        doc += "Line " + std::to_string(n);
+        if (n == 150) doc += " Caf\xc3\xa9 au lait";
+        if (n == 290) doc += " caf\xc3\xa9 noir";
+        doc += "\n";
+    }
+    TempDir dir;
+    std::string path = dir.write("README.md", doc);
+    std::string screen = dir.path() + "/screen.txt";
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += "PgDn ";
+    keys += "End F2 \"Caf\" #130 Enter Space Space Esc Esc";
+    RunResult r = miravel({path}, keys, screen);
+    EXPECT_EQ(r.status, 0);
+    auto shots = snapshots(screen);
+    ASSERT_EQ(shots.size(), 26u);  // 25 keys and the end
+    auto attr = [](const std::vector<std::string>& s, int col, int row) {
+        return s[25 + row].substr((col - 1) * 2, 2);
+    };
+    EXPECT_EQ(trimmed(shots[0][1]), "README - notes");
+    EXPECT_EQ(trimmed(shots[0][2]), "\u2554\u2550\u2557");
+    EXPECT_NE(shots[0][23].find("\u258C   20 \u2590 / \u258C  300 \u2590"), std::string::npos)
+        << shots[0][23];
+    // After 14 pages on: the last page, at 100 %.
+    EXPECT_EQ(trimmed(shots[14][20]), "Line 300");
+    EXPECT_NE(shots[14][23].find("\u258C 100 \u2590 %"), std::string::npos) << shots[14][23];
+    // The two occurrences, each on a page that holds it, highlighted (columns 10-13).
+    const struct {
+        int shot;
+        const char* line;
+    } found[] = {{21, "Line 150 Caf\u00e9 au lait"}, {22, "Line 290 caf\u00e9 noir"}};
+    for (const auto& f : found) {
+        const auto& s = shots[f.shot];
+        EXPECT_EQ(trimmed(s[10]), f.line);
+        for (int col = 10; col <= 13; ++col) EXPECT_EQ(attr(s, col, 11), "0E") << col;
+        EXPECT_EQ(attr(s, 14, 11), "07");
+    }
+    EXPECT_EQ(trimmed(shots[21][1]), "Line 141");
+    EXPECT_EQ(trimmed(shots[22][1]), "Line 281");
+    EXPECT_NE(shots[23][23].find("Search Complete!"), std::string::npos) << shots[23][23];
+}
+
 TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
     std::ifstream in(manual_path(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -143,7 +326,7 @@ TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
 TEST(Manual, OpensInTheViewerToItsLastPage) {
     TempDir dir;
     std::string screen = dir.path() + "/screen.txt";
-    Result r = miravel(sh_quoted(manual_path()), "End Esc", screen);
+    RunResult r = miravel({manual_path()}, "End Esc", screen);
     EXPECT_EQ(r.status, 0);
     auto shots = snapshots(screen);
     ASSERT_EQ(shots.size(), 3u);
@@ -152,3 +335,4 @@ TEST(Manual, OpensInTheViewerToItsLastPage) {
 }
 
 }  // namespace
+}  // namespace viewer

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/core/active.h"
@@ -140,6 +141,32 @@ TEST_F(Printing, TheStatusShowsEachLineWithItsPercentageAndBar) {
                                               "   3|100|20"}));
 }
 
+// The percentage shown at each line against its rational value: 23 of 40 is 57.5, so 58.
+TEST_F(Printing, ThePercentageDoneIsRoundedExactlyAtEveryLine) {
+    for (long count : {40L, 199L, 5000L}) {
+        load_numbered(static_cast<int>(count));
+        long wrong = 0, checked = 0;
+        std::string at_23;
+        print("", [&](RecordingPrinter& p) {
+            p.on_write = [&] {
+                const ScreenModel& s = headless().screen();
+                long printed = std::atol(row_text(s, 6, 31, 34).c_str());
+                long shown = std::atol(row_text(s, 10, 48, 50).c_str());
+                ++checked;
+                if (!(2 * count * shown - count <= 200 * printed &&
+                      200 * printed < 2 * count * shown + count))
+                    ++wrong;
+                if (printed == 23) at_23 = row_text(s, 10, 48, 50);
+            };
+        });
+        EXPECT_GE(checked, count) << count << " lines";
+        EXPECT_EQ(wrong, 0) << count << " lines";
+        if (count == 40) {
+            EXPECT_EQ(at_23, " 58");
+        }
+    }
+}
+
 TEST_F(Printing, ALetterDoesNotStopPrintingAndEscStopsAfterTheCurrentLine) {
     load_numbered(100);
     print("@5 a @10 Esc");  // a write takes 1 ms
@@ -179,7 +206,7 @@ TEST_F(Printing, AFailedHandOverIsShownToo) {
     });
     EXPECT_EQ(unfinished, "one\r\n\f\r\n");
     EXPECT_EQ(row_text(final_screen(), 17, 1, 48),
-              "Printing stopped: lp: ???default??? destination?");
+              "Printing stopped: lp: ?default? destination\\x07 ");
 }
 
 TEST_F(Printing, WithNoPrinterAttachedItSaysSo) {

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "console/conio.h"
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
-#include "tests/viewer/document_files.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -140,3 +141,4 @@ TEST_F(Drawing, LeavesWindowCursorAndAttributeAlone) {
 }
 
 }  // namespace
+}  // namespace viewer

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
@@ -72,12 +73,13 @@ TEST_P(SearchOptionsMove, TheHighlightMovesAndWrapsAround) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchOptions, SearchOptionsMove,
-                         ::testing::Values(MoveCase{"Up", 5}, MoveCase{"End Down", 1},
-                                           MoveCase{"Down Down", 3}, MoveCase{"Right Left Left", 5},
-                                           MoveCase{"Down Down End", 5}, MoveCase{"End Home", 1},
-                                           MoveCase{"PgDn Up", 4}, MoveCase{"Down PgUp", 1},
-                                           MoveCase{"a F1 F9 Enter Tab", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    SearchOptions, SearchOptionsMove,
+    ::testing::Values(MoveCase{"Up", 5}, MoveCase{"End Down", 1}, MoveCase{"Down Down", 3},
+                      MoveCase{"Right Left Left", 5}, MoveCase{"Down Down End", 5},
+                      MoveCase{"End Home", 1}, MoveCase{"PgDn Up", 4}, MoveCase{"Down PgUp", 1},
+                      MoveCase{"a F1 F9 Enter Tab", 1}),
+    zeph::testing::named_by([](const MoveCase& c) { return std::string(c.keys); }));
 
 TEST_F(SearchOptions, OneRangeOptionAtATime) {
     load_numbered(30);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/case_name.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
@@ -86,23 +87,50 @@ struct PageCase {
     int count, line, first, bottom;
 };
 
-class SearchPage : public Search, public ::testing::WithParamInterface<PageCase> {};
+class SearchPage : public Search, public ::testing::WithParamInterface<PageCase> {
+  protected:
+    // The search for "zz" in line of a count-line document, stopped with Esc at the occurrence:
+    // the screen then, after checking that its page holds the line with "zz" highlighted.
+    const ScreenModel& shown_occurrence(int count, int line) {
+        load_numbered(count, {line});
+        search("\"zz\" Enter Esc");
+        const ScreenModel& shown = at_key(3);  // at Esc
+        int first = line_number_on(shown, 2);
+        int row = 2 + line - first;
+        EXPECT_TRUE(row >= 2 && row <= 21) << "line " << line << " of " << count;
+        int column = static_cast<int>(("line " + std::to_string(line) + " ").size()) + 1;
+        EXPECT_EQ(row_text(shown, row, column, column + 1), "zz") << line << " of " << count;
+        EXPECT_EQ(shown.attr_at(column, row), 0x0E) << line << " of " << count;
+        EXPECT_EQ(shown.attr_at(column + 1, row), 0x0E) << line << " of " << count;
+        return shown;
+    }
+};
 
 TEST_P(SearchPage, AnOccurrenceShowsItsFixedPage) {
     const PageCase& c = GetParam();
-    load_numbered(c.count, {c.line});
-    search("\"zz\" Enter Esc");
+    const ScreenModel& shown = shown_occurrence(c.count, c.line);
     EXPECT_EQ(viewer_state.bottom_line, c.bottom);
-    const ScreenModel& shown = at_key(3);  // at Esc
     EXPECT_EQ(line_number_on(shown, 2), c.first);
     EXPECT_EQ(line_number_on(shown, std::min(c.count, PAGE_ROWS) + 1), c.bottom);
 }
 
+// Line 80 of 100 (and 75 of 95) is the last line before the last page: its own block shows it.
 INSTANTIATE_TEST_SUITE_P(Search, SearchPage,
                          ::testing::Values(PageCase{100, 25, 21, 40}, PageCase{100, 40, 21, 40},
                                            PageCase{100, 41, 41, 60}, PageCase{100, 79, 61, 80},
-                                           PageCase{100, 80, 81, 100}, PageCase{100, 85, 81, 100},
-                                           PageCase{12, 1, 1, 12}, PageCase{12, 7, 1, 12}));
+                                           PageCase{100, 80, 61, 80}, PageCase{100, 81, 81, 100},
+                                           PageCase{100, 85, 81, 100}, PageCase{95, 75, 61, 80},
+                                           PageCase{95, 76, 76, 95}, PageCase{12, 1, 1, 12},
+                                           PageCase{12, 7, 1, 12}),
+                         zeph::testing::named_by([](const PageCase& c) {
+                             return "line " + std::to_string(c.line) + " of " +
+                                    std::to_string(c.count);
+                         }));
+
+TEST_F(SearchPage, EveryOccurrenceIsOnThePageShown) {
+    for (int count : {12, 21, 39, 40, 41, 95, 100})
+        for (int line = 1; line <= count; ++line) shown_occurrence(count, line);
+}
 
 TEST_F(Search, EscAtTheSecondOccurrenceLeavesItsPage) {
     load_numbered(100, {5, 45, 90});
@@ -120,8 +148,8 @@ TEST_F(Search, TheCompletionBarShowsTheTotalWithATone) {
     EXPECT_EQ(row_text(final_screen(), 24, 4, 19), "Search Complete!");
     EXPECT_EQ(complete_count(final_screen()), "    2");
     EXPECT_EQ(final_screen().attr_at(28, 24), 0x05);
-    ASSERT_EQ(headless().display().tones().size(), 1u);
-    const Tone& tone = headless().display().tones()[0];
+    ASSERT_EQ(headless().machine().speaker().tones().size(), 1u);
+    const Tone& tone = headless().machine().speaker().tones()[0];
     EXPECT_EQ(tone.hz, 620u);
     EXPECT_EQ(tone.length_ms, 100u);
     EXPECT_EQ(viewer_state.bottom_line, 30);
@@ -134,7 +162,7 @@ TEST_F(Search, NoOccurrenceSaysSoAndWaitsForAnyKey) {
     EXPECT_EQ(row_text(s, 24, 17, 76),
               std::string(20, ' ') + "String not found..." + std::string(21, ' '));
     EXPECT_EQ(viewer_state.bottom_line, 20);
-    EXPECT_TRUE(headless().display().tones().empty());
+    EXPECT_TRUE(headless().machine().speaker().tones().empty());
 }
 
 TEST_F(Search, AnEmptyDocumentHasNothingToFind) {
@@ -204,7 +232,10 @@ TEST_P(SearchHighlight, IsYellowOnTheTextBackgroundOrLightRedOnYellowText) {
 
 INSTANTIATE_TEST_SUITE_P(Search, SearchHighlight,
                          ::testing::Values(HighlightCase{7, 0, 0x0E}, HighlightCase{7, 1, 0x1E},
-                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}));
+                                           HighlightCase{14, 1, 0x1C}, HighlightCase{14, 0, 0x0C}),
+                         zeph::testing::named_by([](const HighlightCase& c) {
+                             return "text " + std::to_string(c.fg) + " on " + std::to_string(c.bg);
+                         }));
 
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper_case("abz AZ 09 \x81\xe1{"), "ABZ AZ 09 \x81\xe1{");

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/document_files.h"
 #include "viewer/line_store.h"
 #include "viewer/printing.h"
 #include "viewer/status_line.h"
 
+namespace viewer {
 namespace {
 
 using zeph::ScreenModel;
@@ -126,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{95, "PgDn Up Up Up Up Up", 16, 35, 37, 7},
         MoveCase{95, "PgDn Up Up Up Up Up PgUp", 1, 20, 21, 4},
         // The first page's share of longer documents.
-        MoveCase{200, "", 1, 20, 10, 2}, MoveCase{40, "", 1, 20, 50, 10}));
+        MoveCase{200, "", 1, 20, 10, 2}, MoveCase{40, "", 1, 20, 50, 10}),
+    zeph::testing::named_by([](const MoveCase& c) {
+        return std::to_string(c.lines) + " lines " + (*c.keys ? c.keys : "no keys");
+    }));
 
 TEST(ViewLoop, PageTextIsInTheTextColours) {
     View v = run_view(30, "PgDn Up", 14, 1);
@@ -209,7 +215,8 @@ TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
     const struct {
         int bottom, count, percent;
     } cases[] = {{20, 32, 63},  {45, 72, 63},  {20, 21, 95},      {20, 40, 50},
-                 {20, 5000, 0}, {30, 5000, 1}, {5000, 5000, 100}, {0, 0, 0}};
+                 {23, 40, 58},  {20, 5000, 0}, {25, 5000, 1},     {30, 5000, 1},
+                 {24, 5000, 0}, {0, 0, 0},     {5000, 5000, 100}, {1, 200, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(
             percent_read(static_cast<std::uint16_t>(c.bottom), static_cast<std::uint16_t>(c.count)),
@@ -217,4 +224,18 @@ TEST(StatusLine, PercentIsRoundedHalvesUpwards) {
             << c.bottom << " of " << c.count;
 }
 
+// Against the rational value itself: percent p is right when p - 1/2 <= 100 b / n < p + 1/2,
+// that is 2 n p - n <= 200 b < 2 n p + n, for every pair the viewer can meet.
+TEST(StatusLine, PercentIsExactForEveryPairUpTo5000Lines) {
+    long wrong = 0;
+    for (long n = 1; n <= MAX_LINES; ++n) {
+        for (long b = 0; b <= n; ++b) {
+            long p = percent_read(static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(n));
+            if (!(2 * n * p - n <= 200 * b && 200 * b < 2 * n * p + n)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
+}  // namespace viewer

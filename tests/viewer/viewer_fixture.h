@@ -13,6 +13,8 @@
 
 namespace zeph::testing {
 
+using namespace ::viewer;
+
 // A document in the viewer's line store, the search settings at their first values, and a
 // headless run that keeps a copy of the screen each time the program takes a key.
 class ViewerTest : public ::testing::Test {

@@ -38,7 +38,8 @@ bool parse_form(std::string_view name, Form& form) {
     return false;
 }
 
-Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks) {
+Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks,
+                       const EncodeOptions& options) {
     Bytes out(packed ? "LZPX" : "UNCP", (packed ? "LZPX" : "UNCP") + 4);
     out.resize(4 + 4 * chunks.size());
     // Without chunks, entry 0 still ends the (empty) table; the stored form has none.
@@ -46,7 +47,7 @@ Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks) {
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         set32(out, 4 + 4 * k, static_cast<std::uint32_t>(out.size()));
         if (packed) {
-            append(out, encode_stream(chunks[k]));
+            append(out, encode_stream(chunks[k], options));
         } else {
             put32(out, static_cast<std::uint32_t>(chunks[k].size()));
             append(out, chunks[k]);
@@ -55,7 +56,7 @@ Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks) {
     return out;
 }
 
-Bytes make_container(Form form, ByteSpan data, const Header& header) {
+Bytes make_container(Form form, ByteSpan data, const Header& header, const EncodeOptions& options) {
     std::string_view magic = form_name(form);
     if (form == Form::LZPX || form == Form::UNCP) {
         std::vector<Bytes> chunks;
@@ -63,14 +64,14 @@ Bytes make_container(Form form, ByteSpan data, const Header& header) {
             auto piece = data.subspan(at, std::min<std::size_t>(MAX_WHOLE, data.size() - at));
             chunks.emplace_back(piece.begin(), piece.end());
         }
-        return make_chunk_table(form == Form::LZPX, chunks);
+        return make_chunk_table(form == Form::LZPX, chunks, options);
     }
     Bytes out(magic.begin(), magic.end());
     if (form == Form::LZST || form == Form::LZSP || form == Form::UNCS) append(out, header);
     if (form == Form::UNCS)
         append(out, data);
     else
-        append(out, encode_stream(data));
+        append(out, encode_stream(data, options));
     return out;
 }
 

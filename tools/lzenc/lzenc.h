@@ -60,9 +60,11 @@ inline constexpr std::uint32_t MAX_WHOLE = 65500;  // longest stream decoded who
 
 // A container of `data`. The header forms carry `header` after the magic; the chunk-table
 // forms cut the data into chunks of MAX_WHOLE bytes (none for empty data).
-Bytes make_container(Form form, ByteSpan data, const Header& header = {});
+Bytes make_container(Form form, ByteSpan data, const Header& header = {},
+                     const EncodeOptions& options = {});
 // A chunk-table container ("LZPX" when packed, else "UNCP") with the given chunks in order.
-Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks);
+Bytes make_chunk_table(bool packed, const std::vector<Bytes>& chunks,
+                       const EncodeOptions& options = {});
 
 // A one-member LHA archive (level-0 header, "-lh1-") around the stream's code bits.
 Bytes make_lh1_archive(std::string_view name, ByteSpan data, const EncodeOptions& options = {});

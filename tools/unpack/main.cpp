@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/core/active.h"
+#include "platform/core/host_options.h"
+#include "platform/core/outside_text.h"
+#include "platform/core/regular_file.h"
 #include "uncompress/host_files.h"
 #include "uncompress/uncompress.h"
 
@@ -61,7 +64,7 @@ class CommandLineHost {
         spinning_ = true;
     }
 
-    zeph::HostFiles files_;
+    zeph::UniqueTempHostFiles files_;
     std::vector<std::uint8_t> dest_ = std::vector<std::uint8_t>(zeph::DESTSIZE);
     zeph::UncompressHost host_;
     bool shown_ = false, spinning_ = false;
@@ -75,20 +78,40 @@ bool same_file(const char* a, const char* b) {
            sa.st_ino == sb.st_ino;
 }
 
+std::string quoted(const char* name) {
+    return zeph::outside_text(name);
+}
+
+// A device, a FIFO or a directory gets a line of its own; opening one would wait or fail.
+bool refused_as_not_regular(const char* name) {
+    struct stat st {};
+    if (stat(name, &st) != 0 || S_ISREG(st.st_mode)) return false;
+    std::fprintf(stderr, "unpack: %s is %s, not a regular file\n", quoted(name).c_str(),
+                 zeph::file_kind(st.st_mode).c_str());
+    return true;
+}
+
 int run_pair(CommandLineHost& cli, std::string_view option, const char* in, const char* out) {
+    if (refused_as_not_regular(in)) return 2;
     if (same_file(in, out)) {
-        std::fprintf(stderr, "unpack: %s and %s are the same file\n", in, out);
+        std::fprintf(stderr, "unpack: %s and %s are the same file\n", quoted(in).c_str(),
+                     quoted(out).c_str());
         return 2;
     }
     int result = option == "--act" ? zeph::UncompressAct(in, out) : zeph::UncompressPic(in, out);
     cli.end_spinner();
-    if (result == 1) std::fprintf(stderr, "unpack: %s is already unpacked; nothing written\n", in);
+    if (result == 1)
+        std::fprintf(stderr, "unpack: %s is already unpacked; nothing written\n",
+                     quoted(in).c_str());
     return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    zeph::ProgramAbout about{"unpack", [](const std::string&) { return usage_text; }, 0, nullptr,
+                             ""};
+    if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(usage_text, args.empty() ? stderr : stdout);
@@ -105,12 +128,16 @@ int main(int argc, char** argv) {
     }
     int worst = 0;
     for (int i = 1; i < argc; ++i) {
+        if (refused_as_not_regular(argv[i])) {
+            worst = 2;
+            continue;
+        }
         int result = zeph::UncompressAll(argv[i]);
         cli.end_spinner();
         // The operation says nothing of a file that is not a generic container.
         if (!cli.take_shown() && result == 2) {
             std::fprintf(stderr, "unpack: %s is not a packed file (no MIKT or MIKP magic)\n",
-                         argv[i]);
+                         quoted(argv[i]).c_str());
         }
         worst = std::max(worst, result);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 namespace zeph {
 namespace {
 
@@ -45,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{8, false, "38;2;85;85;85", "38;5;240", "90"},
                       ColourCase{9, false, "38;2;85;85;255", "38;5;63", "94"},
                       ColourCase{14, false, "38;2;255;255;85", "38;5;227", "93"},
-                      ColourCase{15, false, "38;2;255;255;255", "38;5;231", "97"}));
+                      ColourCase{15, false, "38;2;255;255;255", "38;5;231", "97"}),
+    zeph::testing::named_by([](const ColourCase& c) {
+        return "colour " + std::to_string(c.colour) +
+               (c.background ? " background" : " foreground");
+    }));
 
 TEST(Colours, AnsiByName) {
     // black blue green cyan red magenta brown grey

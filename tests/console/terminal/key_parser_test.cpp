@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/case_name.h"
 
 namespace zeph {
 namespace {
@@ -16,13 +19,26 @@ std::string describe(const TerminalInput& in) {
     return std::to_string(in.key.ascii) + "/" + std::to_string(in.key.scan);
 }
 
-// Everything the bytes give, once the Esc timeout has passed.
-std::vector<std::string> parse_all(const std::string& bytes) {
+// How the bytes reach the parser: all in one read, a byte per read, or in reads of random
+// lengths; each part within the Esc timeout of the one before.
+enum class Split { whole, bytewise, random };
+
+std::vector<std::string> parse_all(const std::string& bytes, Split split = Split::whole,
+                                   unsigned seed = 1) {
     KeyParser p;
-    p.feed(bytes, 0);
     std::vector<std::string> out;
-    while (auto in = p.next(0)) out.push_back(describe(*in));
-    while (auto in = p.next(kLater)) out.push_back(describe(*in));
+    std::mt19937 random(seed);
+    std::uint64_t now = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t n = bytes.size() - at;
+        if (split == Split::bytewise) n = 1;
+        if (split == Split::random) n = std::min<std::size_t>(n, 1 + random() % 5);
+        p.feed(std::string_view(bytes).substr(at, n), now);
+        at += n;
+        while (auto in = p.next(now)) out.push_back(describe(*in));
+        now += KeyParser::kEscTimeoutUs / 2;
+    }
+    while (auto in = p.next(now + kLater)) out.push_back(describe(*in));
     return out;
 }
 
@@ -36,6 +52,14 @@ class KeyTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyTable, GivesThePcKeys) {
     EXPECT_EQ(parse_all(GetParam().bytes), GetParam().keys) << GetParam().name;
+}
+
+TEST_P(KeyTable, GivesTheSameKeysHoweverTheReadsSplitTheBytes) {
+    const Case& c = GetParam();
+    EXPECT_EQ(parse_all(c.bytes, Split::bytewise), c.keys) << c.name << ", a byte per read";
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        EXPECT_EQ(parse_all(c.bytes, Split::random, seed), c.keys)
+            << c.name << ", random reads, seed " << seed;
 }
 
 const Case kCases[] = {
@@ -90,9 +114,22 @@ const Case kCases[] = {
      "\xc3"
      "b",
      {"98/0"}},
+    {"over-long sequence dropped whole", "\x1b[" + std::string(30, '1') + "Ab", {"98/0"}},
+    {"over-long rxvt sequence dropped whole", "\x1b[" + std::string(40, '2') + "$b", {"98/0"}},
+    {"over-long sequence broken off by Ctrl-C",
+     "\x1b[" + std::string(30, '3') +
+         "\x03"
+         "A",
+     {"break", "65/0"}},
+    {"sequence broken off by a control byte", "\x1b[1;\rA", {"13/28", "65/0"}},
+    {"sequence broken off by a sequence", "\x1b[1\x1b[B", {"0/80"}},
+    {"keys around a bracketed paste mark", "a\x1b[200~b\x1b[201~c", {"97/0", "98/0", "99/0"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyTable, ::testing::ValuesIn(kCases),
+                         zeph::testing::named_by([](const Case& c) {
+                             return std::string(c.name);
+                         }));
 
 TEST(KeyParser, SequenceSplitOverReadsWithinTheTimeout) {
     KeyParser p;
@@ -120,6 +157,32 @@ TEST(KeyParser, EscAloneOnceTheTimeoutPasses) {
     std::vector<std::string> rest;
     while (auto in = p.next(45'000)) rest.push_back(describe(*in));
     EXPECT_EQ(rest, (std::vector<std::string>{"91/0", "66/0"}));
+}
+
+TEST(KeyParser, EscTimedFromItsArrivalNotFromTheRead) {
+    // The Esc arrived long before the bytes after it, though both are parsed together.
+    KeyParser p;
+    p.feed("\x1b", 0);
+    p.feed("[B", 2 * KeyParser::kEscTimeoutUs);
+    std::vector<std::string> keys;
+    while (auto in = p.next(2 * KeyParser::kEscTimeoutUs)) keys.push_back(describe(*in));
+    EXPECT_EQ(keys, (std::vector<std::string>{"27/1", "91/0", "66/0"}));
+    // An Esc that waited past the timeout is given at once, whenever it is asked for.
+    p.feed("\x1b", 3 * KeyParser::kEscTimeoutUs);
+    auto esc = p.next(10 * KeyParser::kEscTimeoutUs);
+    ASSERT_TRUE(esc);
+    EXPECT_EQ(describe(*esc), "27/1");
+}
+
+TEST(KeyParser, OverLongSequenceCutByTheTimeoutLeavesTheBytesAfterAsKeys) {
+    KeyParser p;
+    p.feed("\x1b[" + std::string(30, '4'), 0);
+    EXPECT_FALSE(p.next(0));
+    EXPECT_EQ(p.deadline(), KeyParser::kEscTimeoutUs);
+    p.feed("A", 2 * KeyParser::kEscTimeoutUs);
+    auto in = p.next(2 * KeyParser::kEscTimeoutUs);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(describe(*in), "65/0");
 }
 
 TEST(KeyParser, CutSequenceGivesEscAndTheTypedBytes) {

@@ -16,6 +16,9 @@
 namespace zeph {
 namespace {
 
+// The terminal display runs on the machine's clock; the tests give it one of their own.
+RealClock clock;
+
 // A pseudo-terminal: the display works on the slave side, the test types and reads on the
 // master side as the terminal would.
 class Pty {
@@ -75,7 +78,7 @@ TEST(TerminalDisplay, RefusesWhatIsNotATerminal) {
     TerminalDisplay::Options o;
     o.in_fd = fds[0];
     o.out_fd = fds[1];
-    EXPECT_THROW(TerminalDisplay{o}, std::runtime_error);
+    EXPECT_THROW(TerminalDisplay(clock, o), std::runtime_error);
     ::close(fds[0]);
     ::close(fds[1]);
 }
@@ -87,7 +90,7 @@ TEST(TerminalDisplay, RefusesATerminalThatCannotShowAFullScreenAndLeavesItAlone)
     TerminalDisplay::Options o = on(pty);
     o.term = "dumb";
     try {
-        TerminalDisplay d(o);
+        TerminalDisplay d(clock, o);
         ADD_FAILURE() << "a dumb terminal was taken";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(
@@ -105,7 +108,7 @@ TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
     {
-        TerminalDisplay d(on(pty));
+        TerminalDisplay d(clock, on(pty));
         termios raw{};
         tcgetattr(pty.slave(), &raw);
         EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
@@ -118,7 +121,7 @@ TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {
 
 TEST(TerminalDisplay, KeysFromTheTerminal) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     ScreenModel s;
     pty.type("\x1b[Ax\r");
     EXPECT_EQ(d.take_key(s).scan, scan::up);
@@ -135,7 +138,7 @@ TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {
     int changes = 0;
     auto o = on(pty);
     o.disk_change = [&] { ++changes; };
-    TerminalDisplay d(o);
+    TerminalDisplay d(clock, o);
     ScreenModel s;
     pty.type("\x1b[1;5Sq");
     EXPECT_EQ(d.take_key(s).ascii, 'q');
@@ -144,7 +147,7 @@ TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {
 
 TEST(TerminalDisplay, CtrlCIsABreakSeenAheadOfOtherKeys) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     pty.type("ab\x03");
     ::usleep(20'000);
     EXPECT_TRUE(d.break_waiting());
@@ -154,7 +157,7 @@ TEST(TerminalDisplay, CtrlCIsABreakSeenAheadOfOtherKeys) {
 
 TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     for (char c : std::string("hi\n")) d.plain_write(static_cast<std::uint8_t>(c), 0x07);
     d.plain_write('!', 0x0C);
     d.plain_write(13, 0x0C);
@@ -174,34 +177,40 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     EXPECT_EQ(end.substr(leave + 8, 5), "Bye\r\n");
 }
 
-TEST(TerminalDisplay, TooSmallShowsTheNoticeUntilResized) {
+TEST(TerminalDisplay, SmallTerminalShowsThePartThatFitsTakesKeysAndRedrawsWhenResized) {
     Pty pty(70, 20);
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     ScreenModel s;
-    pty.type("k");  // plain lines flow at any size, and so do their keys
-    EXPECT_EQ(d.take_key(s).ascii, 'k');
     d.enter_full_screen();
-    s.putcell(0, 'Z', 0x1F);
+    s.set_cursor_shape(0);
+    s.putcell(ScreenModel::offset(1, 1), 'T', 0x1F);    // dropped: the text ends on row 24
+    s.putcell(ScreenModel::offset(1, 24), 'S', 0x1F);   // the status row: the view's last
+    s.putcell(ScreenModel::offset(75, 24), 'R', 0x1F);  // beyond the 70 columns
     d.present(s);
     std::string small = pty.output();
-    EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (now 70x20)"), std::string::npos);
-    EXPECT_EQ(small.find('Z'), std::string::npos);
+    EXPECT_EQ(small.find('T'), std::string::npos);
+    EXPECT_NE(small.find("\x1b[20H\x1b[97;44mS"), std::string::npos);  // row 24 on row 20
+    EXPECT_EQ(small.find('R'), std::string::npos);
+    EXPECT_NE(small.find("\x1b]2;screen cut to 70x20: rows 5-24, columns 1-70 of 80x25\a"),
+              std::string::npos);
+    pty.type("k");  // keys reach the program at any size
+    EXPECT_EQ(d.take_key(s).ascii, 'k');
     pty.resize(80, 25);
     ::raise(SIGWINCH);
     d.present(s);
-    EXPECT_NE(pty.output().find('Z'), std::string::npos);
+    std::string whole = pty.output();
+    EXPECT_NE(whole.find("\x1b[2J"), std::string::npos);  // drawn afresh
+    EXPECT_NE(whole.find('T'), std::string::npos);
+    EXPECT_NE(whole.find('R'), std::string::npos);
+    EXPECT_NE(whole.find("\x1b[23;0t"), std::string::npos);  // the terminal's own title back
     d.finish(s, true);
 }
 
 TEST(TerminalDisplay, TitleAndBell) {
     Pty pty;
-    TerminalDisplay d(on(pty));
+    TerminalDisplay d(clock, on(pty));
     d.set_title("DISK 2\x07");
-    d.sound(440, false);
-    d.sound(880, false);  // the same tone goes on: one ring
-    d.nosound();
-    d.sound(440, true);  // the audio output plays it: no ring
-    d.nosound();
+    d.bell();
     EXPECT_EQ(pty.output(), "\x1b[22;0t\x1b]2;DISK 2\a\a");
 }
 

@@ -11,9 +11,12 @@
 #include "platform/core/active.h"
 #include "platform/fm/fm_card.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using namespace ::intro;
 
 constexpr std::uint64_t tick_us(int tick) {
     return tick * 1'000'000ull / 70;
@@ -87,6 +90,8 @@ TEST(Player, WaitsTheChipsDelaysAfterEveryIndexAndDataWrite) {
     for (int t = 1; t <= 300; ++t) player_tick();
     ASSERT_EQ(player_start_song(0), 0);
 
+    // The chip needs 3.3 us after an index write and 23 us after a data write: 6 and 35 reads
+    // of the status port.
     int writes = 0, reads = 0;
     char last = 0;
     for (char a : accesses) {
@@ -97,19 +102,17 @@ TEST(Player, WaitsTheChipsDelaysAfterEveryIndexAndDataWrite) {
         ASSERT_NE(a, '?');
         if (last == 'I') {
             ASSERT_EQ(a, 'D');
-            ASSERT_GE(reads, PLAYER_INDEX_DELAY_READS) << "write " << writes;
+            ASSERT_GE(reads, 6) << "write " << writes;
         } else if (last == 'D') {
             ASSERT_EQ(a, 'I');
-            ASSERT_GE(reads, PLAYER_DATA_DELAY_READS) << "write " << writes;
+            ASSERT_GE(reads, 35) << "write " << writes;
         }
         writes += a == 'D';
         last = a;
         reads = 0;
     }
-    EXPECT_GE(reads, PLAYER_DATA_DELAY_READS);
+    EXPECT_GE(reads, 35);
     EXPECT_GT(writes, 500);
-    EXPECT_EQ(PLAYER_INDEX_DELAY_READS, 6);
-    EXPECT_EQ(PLAYER_DATA_DELAY_READS, 35);
 }
 
 TEST(Player, TheSongKeysOnAllNineChannelsAndLoops) {
@@ -251,13 +254,14 @@ TEST(Player, RefusesBrokenSongsAndKeepsTheOldOne) {
 
 // The intro's use: detect, load, start, one tick a frame at 70 frames a second, then the start
 // once more as the stop. Returns the WAV's samples.
-test::Wav play_intro(const std::string& path, int frames, int silent_frames) {
+testing::Wav play_intro(const std::string& path, int frames, int silent_frames) {
     Machine m;
     Settings s;
     s.audio = Settings::Audio::wav;
     s.wav_path = path;
     {
-        auto out = make_audio_output(s, m.clock, m.card.get()).output;
+        auto out = make_audio_output(s, m.clock).output;
+        out->add_source(*m.card);
         EXPECT_EQ(player_detect(), 0);
         EXPECT_EQ(load_and_start(), 0);
         for (int f = 1; f <= frames + silent_frames; ++f) {
@@ -267,21 +271,21 @@ test::Wav play_intro(const std::string& path, int frames, int silent_frames) {
             if (f == frames) player_start_song(0);
         }
     }
-    return test::read_wav(path);
+    return testing::read_wav(path);
 }
 
 TEST(Player, TheSongRendersDeterministicallyAndStopsSilent) {
-    const std::string path = test::temp_path("zeph_player_test.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("player.wav");
     constexpr int frames = 3 * 70, silent_frames = 3 * 70;
-    const test::Wav first = play_intro(path, frames, silent_frames);
-    const test::Wav second = play_intro(path, frames, silent_frames);
-    std::filesystem::remove(path);
+    const testing::Wav first = play_intro(path, frames, silent_frames);
+    const testing::Wav second = play_intro(path, frames, silent_frames);
     ASSERT_EQ(first.samples.size(), std::size_t(first.rate * 6));
     EXPECT_EQ(first.samples, second.samples);
     const std::size_t stop = first.rate * 3;
-    EXPECT_GT(test::peak_window_dbfs(first, first.rate / 2, stop), -30.0);
+    EXPECT_GT(testing::peak_window_dbfs(first, first.rate / 2, stop), -30.0);
     // The instruments' release runs out within two seconds of the stop.
-    EXPECT_LT(test::peak_window_dbfs(first, stop + 2 * first.rate, first.samples.size()), -80.0);
+    EXPECT_LT(testing::peak_window_dbfs(first, stop + 2 * first.rate, first.samples.size()), -80.0);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "platform/audio/wav_sink.h"
+#include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -24,7 +26,7 @@ struct Tone {
 };
 
 // The tone's extent and, from its zero crossings, its frequency.
-Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
+Tone measure(const testing::Wav& w, std::size_t from, std::size_t to) {
     Tone t;
     std::vector<std::size_t> crossings;
     bool sounding = false;
@@ -43,25 +45,28 @@ Tone measure(const test::Wav& w, std::size_t from, std::size_t to) {
 }
 
 TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
-    const std::string path = test::temp_path("zeph_speaker_test.wav");
+    testing::TempDir dir;
+    const std::string path = dir.path("speaker.wav");
     VirtualClock clock;
     {
-        auto made = make_audio_output(wav_settings(path), clock, nullptr);
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(wav_settings(path), clock);
         ASSERT_EQ(made.error, "");
         AudioOutput& out = *made.output;
+        out.add_source(speaker);
         clock.sleep_ms(50);
-        out.speaker_on(620);
+        speaker.sound(620);
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
-        out.speaker_off();
+        speaker.nosound();
         clock.sleep_ms(200);
-        out.speaker_on(600);
+        speaker.sound(600);
         clock.sleep_ms(500);
-        out.speaker_off();
+        speaker.nosound();
         clock.sleep_ms(100);
         out.advance_to(clock.now_us());
     }
-    const test::Wav w = test::read_wav(path);
+    const testing::Wav w = testing::read_wav(path);
     ASSERT_EQ(w.rate, AudioOutput::sample_rate);
     ASSERT_EQ(w.channels, 1);
     ASSERT_EQ(w.bits, 16);
@@ -75,17 +80,16 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
         EXPECT_NEAR(t.hz, c.hz, 2.0) << c.hz;
         EXPECT_NEAR((t.last + 1 - t.first) * 1000.0 / w.rate, c.length_ms, 5.0) << c.hz;
     }
-    std::filesystem::remove(path);
 }
 
 TEST(AudioOutput, NoneIsSilentAndHeadlessAutoToo) {
     VirtualClock clock;
     Settings s;
     s.audio = Settings::Audio::none;
-    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
     s.audio = Settings::Audio::automatic;
     s.display = Settings::Display::headless;
-    EXPECT_TRUE(make_audio_output(s, clock, nullptr).output->silent());
+    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
 }
 
 TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
@@ -97,12 +101,14 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
     setenv("AUDIODEV", "zeph-no-such-device", 1);
     for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        testing::internal::CaptureStderr();
-        auto made = make_audio_output(s, clock, nullptr);
-        made.output->speaker_on(440);
+        ::testing::internal::CaptureStderr();
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(s, clock);
+        made.output->add_source(speaker);
+        speaker.sound(440);
         clock.sleep_ms(20);
         made.output->advance_to(clock.now_us());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << driver;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << driver;
         EXPECT_TRUE(made.output->silent()) << driver;
         EXPECT_EQ(made.error, "") << driver;
     }
@@ -113,7 +119,8 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
 // SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
 // and writes it raw to a file.
 TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
-    const std::string path = test::temp_path("zeph_sdl_disk.raw");
+    testing::TempDir dir;
+    const std::string path = dir.path("sdl_disk.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     RealClock clock;
@@ -121,23 +128,24 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
     s.audio = Settings::Audio::automatic;
     s.display = Settings::Display::terminal;
     {
-        auto made = make_audio_output(s, clock, nullptr);
+        PcSpeaker speaker(clock);
+        auto made = make_audio_output(s, clock);
+        made.output->add_source(speaker);
         ASSERT_FALSE(made.output->silent());
         EXPECT_TRUE(made.output->real_time());
-        made.output->speaker_on(620);
+        speaker.sound(620);
         for (int i = 0; i < 30; ++i) {
             clock.sleep_ms(10);
             made.output->advance_to(clock.now_us());
         }
-        made.output->speaker_off();
+        speaker.nosound();
         clock.sleep_ms(100);
         made.output->advance_to(clock.now_us());
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    const auto bytes = test::read_bytes(path);
-    std::filesystem::remove(path);
-    test::Wav w;
+    const auto bytes = testing::read_bytes(path);
+    testing::Wav w;
     w.rate = AudioOutput::sample_rate;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
@@ -148,9 +156,9 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
-    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock, nullptr);
+    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock);
     EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write /nonexistent-dir/x.wav: No such file or directory");
+              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // Reads the 16-bit mono WAV files that the audio output writes, and measures them.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zeph::test {
+namespace zeph::testing {
 
 struct Wav {
     int rate = 0;
@@ -21,12 +19,6 @@ struct Wav {
     int bits = 0;
     std::vector<std::int16_t> samples;
 };
-
-// A file name in the temporary directory that no other test process uses at the same time.
-inline std::string temp_path(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name))
-        .string();
-}
 
 inline std::vector<unsigned char> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,4 +102,4 @@ inline std::vector<SquareTone> square_tones(const Wav& w, int threshold) {
     return tones;
 }
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -1,7 +1,10 @@
 #include "platform/core/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace zeph {
@@ -79,6 +82,52 @@ TEST(Settings, RefusesValuesNotUnderstood) {
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
     }
+}
+
+TEST(Settings, RefusedValuesAreQuotedAsOutsideText) {
+    EXPECT_EQ(read({{"ZEPH_VIDEO", "\x1b]2;PWNED\a\nx"}}).error,
+              "ZEPH_VIDEO: '\\e]2;PWNED\\x07\\nx' is not understood; accepted values: vga, ega");
+}
+
+// Each setting that names a file is checked before the program starts; nothing is made.
+TEST(Settings, FilesThatCannotBeUsedAreRefusedNamingTheSetting) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zeph-settings-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "plain").string();
+    std::ofstream(file) << "x";
+    struct Case {
+        const char* name;
+        std::string value, error;
+    };
+    const Case cases[] = {
+        {"ZEPH_SCREEN", dir.string(),
+         "ZEPH_SCREEN: cannot write to '" + dir.string() + "': Is a directory"},
+        {"ZEPH_SCREEN", file + "/s.txt",
+         "ZEPH_SCREEN: cannot write to '" + file + "/s.txt': Not a directory"},
+        {"ZEPH_PICTURES", file,
+         "ZEPH_PICTURES: cannot write pictures into '" + file + "': Not a directory"},
+        {"ZEPH_PICTURES", file + "/a/b",
+         "ZEPH_PICTURES: cannot write pictures into '" + file + "/a/b': Not a directory"},
+        {"ZEPH_AUDIO", "wav:" + (dir / "none/x.wav").string(),
+         "ZEPH_AUDIO: cannot write to '" + (dir / "none/x.wav").string() +
+             "': No such file or directory"},
+        {"ZEPH_LPT1", dir.string(),
+         "ZEPH_LPT1: cannot write to '" + dir.string() + "': Is a directory"},
+        // Usable: a new file in a directory, new directories below one, a command.
+        {"ZEPH_SCREEN", (dir / "new.txt").string(), ""},
+        {"ZEPH_PICTURES", (dir / "p/q").string(), ""},
+        {"ZEPH_AUDIO", "wav:" + file, ""},
+        {"ZEPH_LPT1", "|" + file + "/x", ""},
+    };
+    for (const Case& c : cases) {
+        SettingsResult r = read({{c.name, c.value}});
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(check_setting_files(r.settings), c.error) << c.name << " " << c.value;
+    }
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    EXPECT_FALSE(fs::exists(dir / "p"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

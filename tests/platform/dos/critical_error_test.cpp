@@ -6,7 +6,7 @@
 #include "platform/core/program_exit.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -34,7 +34,7 @@ class CriticalError : public ::testing::Test {
         t.dir("hd");
         map[2] = {(t / "hd").string()};
     }
-    TempTree t;
+    testing::TempDir t;
     Drives::Map map;
 };
 
@@ -45,7 +45,7 @@ TEST_F(CriticalError, MissingDirectoryIsNotReadyAndRetrySucceedsOnceItIsThere) {
     dos::harderr(Trap::handler);
     int calls = 0;
     Trap::before_retry = [&] {
-        if (++calls == 2) t.file("floppy/MARKER1");  // the user inserts the disk
+        if (++calls == 2) t.write("floppy/MARKER1");  // the user inserts the disk
     };
     dos::ffblk ff;
     EXPECT_EQ(dos::findfirst("A:MARKER1", &ff, 0), 0);
@@ -79,6 +79,19 @@ TEST_F(CriticalError, UnmappedDriveWithinTheCountIsNotReady) {
     EXPECT_EQ(dos::open("D:FILE", 0), -1);
     EXPECT_EQ(dos::error(), dos::err_invalid_drive);
     EXPECT_EQ(Trap::codes.size(), 1u);
+}
+
+TEST_F(CriticalError, AnUnmappedLetterFromCUpIsNoDrive) {
+    map[4] = {(t / "hd").string()};  // E: makes D: a letter within the count
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    dos::harderr(Trap::handler);
+    EXPECT_EQ(dos::open("D:FILE", 0), -1);
+    EXPECT_EQ(dos::error(), dos::err_invalid_drive);
+    dos::dfree df;
+    dos::getdfree(4, &df);
+    EXPECT_EQ(df.sectors_per_cluster, 0xFFFF);
+    EXPECT_TRUE(Trap::codes.empty());
 }
 
 TEST_F(CriticalError, WithoutAHandlerTheCallFails) {

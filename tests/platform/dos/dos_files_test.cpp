@@ -7,7 +7,7 @@
 #include "platform/core/active.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -18,15 +18,15 @@ namespace fs = std::filesystem;
 class DosFiles : public ::testing::Test {
   protected:
     DosFiles() {
-        t.file("hd/map.dat", "map");
-        t.file("hd/Games/Zeph/readme", "hello");
-        t.file("hd/Long File Name.txt", "x");
-        t.file("hd/archive.tar.gz", "x");
-        t.file("hd/name.", "x");
-        t.file("hd/.hidden", "x");
-        t.file("outside.txt", "secret");
-        t.file("outside/leak.txt", "secret");
-        t.file("floppy/MARKER1", "m");
+        t.write("hd/map.dat", "map");
+        t.write("hd/Games/Zeph/readme", "hello");
+        t.write("hd/Long File Name.txt", "x");
+        t.write("hd/archive.tar.gz", "x");
+        t.write("hd/name.", "x");
+        t.write("hd/.hidden", "x");
+        t.write("outside.txt", "secret");
+        t.write("outside/leak.txt", "secret");
+        t.write("floppy/MARKER1", "m");
         fs::create_symlink(t / "outside.txt", t / "hd/ESCAPE.TXT");  // as DOS would name a new file
         fs::create_symlink("../outside", t / "hd/updir");
         fs::create_symlink("Games/Zeph/readme", t / "hd/inside");
@@ -52,7 +52,7 @@ class DosFiles : public ::testing::Test {
         return names;
     }
 
-    TempTree t;
+    testing::TempDir t;
     Drives::Map map;
 };
 

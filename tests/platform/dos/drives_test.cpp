@@ -6,7 +6,7 @@
 #include "platform/core/active.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/program_start.h"
-#include "tests/platform/dos/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -18,7 +18,7 @@ Drives::Map map_of(std::initializer_list<std::pair<char, std::vector<std::string
 }
 
 TEST(Drives, CIsTheWorkingDirectoryAndNothingElseIsMapped) {
-    TempTree t;
+    testing::TempDir t;
     Drives d(Drives::Map{}, t.root());
     Active<Drives> on(d);
     EXPECT_EQ(d.directory(2), t.root());
@@ -30,7 +30,7 @@ TEST(Drives, CIsTheWorkingDirectoryAndNothingElseIsMapped) {
 }
 
 TEST(Drives, SetdiskReportsOnePlusTheHighestLetter) {
-    TempTree t;
+    testing::TempDir t;
     struct Case {
         char letter;
         int count;
@@ -46,7 +46,7 @@ TEST(Drives, SetdiskReportsOnePlusTheHighestLetter) {
 }
 
 TEST(Drives, StartsOnTheDriveThatHoldsTheWorkingDirectory) {
-    TempTree t;
+    testing::TempDir t;
     t.dir("floppy/sub");
     t.dir("hd/Games/zeph");
     t.dir("hd/Long Name");
@@ -68,8 +68,8 @@ TEST(Drives, StartsOnTheDriveThatHoldsTheWorkingDirectory) {
 }
 
 TEST(Drives, RelativeDirectoriesAreTakenFromTheWorkingDirectory) {
-    TempTree t;
-    t.file("disk1/MARKER");
+    testing::TempDir t;
+    t.write("disk1/MARKER");
     Drives d(map_of({{'A', {"disk1"}}}), t.root());
     Active<Drives> on(d);
     dos::ffblk ff;
@@ -77,7 +77,7 @@ TEST(Drives, RelativeDirectoriesAreTakenFromTheWorkingDirectory) {
 }
 
 TEST(Drives, ChangeDisksRotatesEveryChanger) {
-    TempTree t;
+    testing::TempDir t;
     for (const char* disk : {"d1", "d2", "d3", "e1", "e2", "hd"}) t.dir(disk);
     t.dir("d1/SUB");
     Drives d(map_of({{'A', {(t / "d1").string(), (t / "d2").string(), (t / "d3").string()}},
@@ -105,7 +105,7 @@ TEST(Drives, ChangeDisksRotatesEveryChanger) {
 }
 
 TEST(Drives, GetdfreeReportsTheHostsSpaceInDosFigures) {
-    TempTree t;
+    testing::TempDir t;
     Drives d(Drives::Map{}, t.root());
     Active<Drives> on(d);
     struct statvfs vfs;
@@ -132,12 +132,12 @@ TEST(Drives, GetdfreeReportsTheHostsSpaceInDosFigures) {
 }
 
 TEST(ProgramStart, OwnPathIsTheDosPathUnderAMappedDrive) {
-    TempTree t;
-    t.file("floppy/install");
-    t.file("hd/bin/Miravel");
-    t.file("hd/bin/install-tool");
-    t.file("hd/Long Dir/unpack");
-    t.file("elsewhere/install");
+    testing::TempDir t;
+    t.write("floppy/install");
+    t.write("hd/bin/Miravel");
+    t.write("hd/bin/install-tool");
+    t.write("hd/Long Dir/unpack");
+    t.write("elsewhere/install");
     Drives d(map_of({{'A', {(t / "floppy").string()}}, {'C', {(t / "hd").string()}}}), t / "hd");
     struct Case {
         const char* exe;
@@ -151,8 +151,8 @@ TEST(ProgramStart, OwnPathIsTheDosPathUnderAMappedDrive) {
 }
 
 TEST(ProgramStart, TheNearestDriveWins) {
-    TempTree t;
-    t.file("hd/disk1/install");
+    testing::TempDir t;
+    t.write("hd/disk1/install");
     Drives d(map_of({{'A', {(t / "hd/disk1").string()}}, {'C', {(t / "hd").string()}}}), t / "hd");
     EXPECT_EQ(program_dos_path(d, t / "hd/disk1/install"), "A:\\INSTALL");
     EXPECT_FALSE(host_executable().empty());

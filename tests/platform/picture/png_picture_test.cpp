@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/temp_dir.h"
+
 namespace zeph {
 namespace {
 
@@ -13,14 +15,7 @@ namespace fs = std::filesystem;
 
 class PngPicture : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("zeph_png_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::TempDir dir;
 
     // Reads a PNG back with libpng, as RGB.
     static RgbImage read_back(const fs::path& path) {

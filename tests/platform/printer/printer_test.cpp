@@ -11,6 +11,7 @@
 
 #include "platform/core/active.h"
 #include "platform/printer/device_stream.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -19,16 +20,7 @@ namespace fs = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("printer_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return dir_.path(name); }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
@@ -43,10 +35,10 @@ class PrinterTest : public ::testing::Test {
     std::string in_dir(const std::string& text) const {
         std::size_t at = text.find("%D");
         if (at == std::string::npos) return text;
-        return text.substr(0, at) + dir_.string() + text.substr(at + 2);
+        return text.substr(0, at) + dir_.path() + text.substr(at + 2);
     }
 
-    fs::path dir_;
+    testing::TempDir dir_;
 };
 
 TEST_F(PrinterTest, AFileIsAppendedToAndOpenedOnlyAtTheFirstByte) {
@@ -117,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrinterTest, WithoutASettingOrLpTheJobGoesToLpt1PrnHere) {
     fs::path old_dir = fs::current_path();
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    fs::current_path(dir_);
-    ::setenv("PATH", dir_.c_str(), 1);  // no lp here
+    fs::current_path(dir_.root());
+    ::setenv("PATH", dir_.root().c_str(), 1);  // no lp here
     {
         Printer printer(std::nullopt);
         EXPECT_TRUE(print(printer, "line\r\n\f\r\n"));
@@ -133,7 +125,7 @@ TEST_F(PrinterTest, WithLpOnPathEachJobIsSpooledRaw) {
     std::ofstream(fake) << "#!/bin/sh\necho \"$@\" >>'" << out << "'\ncat >>'" << out << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir_.string() + ":" + old_path).c_str(), 1);
+    ::setenv("PATH", (dir_.path() + ":" + old_path).c_str(), 1);
     {
         Printer printer(std::nullopt);
         EXPECT_TRUE(print(printer, "job\f\r\n"));

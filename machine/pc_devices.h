@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/display.h"
+#include "console/screen_output.h"
 #include "platform/bios/dos_print.h"
 #include "platform/bios/video_bios.h"
 #include "platform/core/active.h"
@@ -15,9 +15,8 @@
 namespace zeph {
 
 // The hardware only the intro touches: the processor flags, the VGA with its BIOS, DOS's print
-// service. They are put together, connected to the console (whose sound the retrace wait
-// keeps in step) and the machine's FM card, and installed for the programs' free functions
-// while this lives.
+// service. They are put together, connected to the console and the machine's FM card, and installed
+// for the programs' free functions while this lives.
 //
 // The console follows the video BIOS: every mode set is a full-screen operation, mode 03h
 // brings up a fresh text screen, and while a graphics mode is on the display shows the VGA.

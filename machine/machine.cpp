@@ -1,4 +1,4 @@
-#include "platform/program/machine.h"
+#include "machine/machine.h"
 
 #include <unistd.h>
 
@@ -10,19 +10,31 @@
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "console/terminal/terminal_display.h"
+#include "machine/pc_devices.h"
+#include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
-#include "platform/program/pc_devices.h"
 
 namespace zeph {
 namespace {
 
-std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
-                                       std::function<void()> disk_change) {
+// A real-time device plays what was rendered: waits are taken in slices of this length, so
+// that the clock's hook feeds it before it runs dry.
+constexpr std::uint64_t kRealTimeSliceUs = 20'000;
+
+std::unique_ptr<Clock> make_clock(const Settings& s) {
+    if (s.display == Settings::Display::headless) return std::make_unique<VirtualClock>();
+    return std::make_unique<RealClock>();
+}
+
+std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, std::FILE* out,
+                                               std::function<void()> disk_change) {
     auto parsed = parse_key_script(s.keys);
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
     if (s.screen_file) {
         std::FILE* f = std::fopen(s.screen_file->c_str(), "a");
-        if (!f) throw std::runtime_error("ZEPH_SCREEN: cannot write to '" + *s.screen_file + "'");
+        if (!f)
+            throw std::runtime_error("ZEPH_SCREEN: cannot write to '" +
+                                     outside_text(*s.screen_file) + "'");
         std::fclose(f);
     }
     HeadlessDisplay::Options o;
@@ -30,7 +42,7 @@ std::unique_ptr<Display> make_headless(const Settings& s, std::FILE* out,
     o.screen_file = s.screen_file;
     o.out = out;
     o.disk_change = std::move(disk_change);
-    return std::make_unique<HeadlessDisplay>(std::move(o));
+    return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
 std::string env_or_empty(const char* name) {
@@ -38,9 +50,10 @@ std::string env_or_empty(const char* name) {
     return v ? v : "";
 }
 
-}  // namespace
-
-std::unique_ptr<Display> make_terminal(const Settings& settings,
+// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
+// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
+// the terminal cannot show a full screen.
+std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
                                        std::function<void()> disk_change) {
     TerminalDisplay::Options o;
     if (settings.cells != Settings::Cells::automatic)
@@ -52,50 +65,64 @@ std::unique_ptr<Display> make_terminal(const Settings& settings,
     o.term = env_or_empty("TERM");
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
-    return std::make_unique<TerminalDisplay>(std::move(o));
+    return std::make_unique<TerminalDisplay>(clock, std::move(o));
 }
 
+}  // namespace
+
 Machine::Machine(const Settings& settings, Options options)
-    : settings_(settings), printer_(settings.lpt1) {
-    auto disk_change = [this] {
-        if (disk_change_) disk_change_();
-    };
-    if (settings_.display == Settings::Display::terminal) {
-        display_ = make_terminal(settings_, disk_change);
-    } else {
-        display_ = make_headless(settings_, options.out, disk_change);
-    }
-    console_ = std::make_unique<Console>(*display_);
+    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1) {
+    make_display(settings_, options.out);
+    console_ = std::make_unique<Console>(*display_, *display_, *clock_);
     console_scope_.emplace(*console_);
+    speaker_scope_.emplace(speaker_);
     ports_scope_.emplace(ports_);
     printer_scope_.emplace(printer_);
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
+    drives_->set_busy_hook([this] { console_->keep_shown(); });
+    printer_.set_wait_hook([this] { console_->present(); });
     disk_change_ = [this] {
         drives_->change_disks();
         show_disks();
     };
     show_disks();
-    Clock& clock = display_->clock();
-    if (options.intro_devices) fm_ = make_fm_card(settings_.fm, ports_, clock);
-    AudioOutputResult audio = make_audio_output(settings_, clock, fm_.get());
+    if (options.intro_devices) fm_ = make_fm_card(settings_.fm, ports_, *clock_);
+    AudioOutputResult audio = make_audio_output(settings_, *clock_);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
-    console_->set_audio(audio_.get());
+    audio_->add_source(speaker_);
+    if (fm_) audio_->add_source(*fm_);
+    // Without an output the display stands in for the speaker.
+    speaker_.set_unheard_hook([this] { display_->bell(); });
+    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
+                     audio_->real_time() ? kRealTimeSliceUs : 0);
     if (options.intro_devices)
         devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
-    if (settings_.pictures_dir && devices_ && dynamic_cast<HeadlessDisplay*>(display_.get()))
-        attach_pictures(*settings_.pictures_dir);
+    if (settings_.pictures_dir && devices_ && headless_) attach_pictures(*settings_.pictures_dir);
+}
+
+void Machine::make_display(const Settings& settings, std::FILE* out) {
+    auto disk_change = [this] {
+        if (disk_change_) disk_change_();
+    };
+    if (settings.display == Settings::Display::terminal) {
+        display_ = make_terminal(*clock_, settings, disk_change);
+    } else {
+        auto headless = make_headless(settings, *clock_, out, disk_change);
+        headless_ = headless.get();
+        display_ = std::move(headless);
+    }
 }
 
 void Machine::attach_pictures(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir))
-        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + dir + "'");
-    auto& headless = static_cast<HeadlessDisplay&>(*display_);
-    headless.on_key_taken([this, dir, &headless] {
-        std::string error = devices_->write_key_picture(dir, headless.snapshots_taken());
+    if (!std::filesystem::is_directory(dir, ec))
+        throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + outside_text(dir) +
+                                 "'");
+    headless_->on_key_taken([this, dir] {
+        std::string error = devices_->write_key_picture(dir, headless_->snapshots_taken());
         if (!error.empty() && !picture_error_shown_) {
             std::fprintf(stderr, "ZEPH_PICTURES: %s\n", error.c_str());
             picture_error_shown_ = true;
@@ -107,20 +134,21 @@ void Machine::show_disks() {
     std::string title;
     for (const auto& d : drives_->disks_in_changers()) {
         if (!title.empty()) title += "  ";
-        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + d.name + " (" +
-                 std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
+        title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + outside_text(d.name) +
+                 " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
     if (!title.empty()) display_->set_title(title);
 }
 
 Machine::~Machine() {
     if (!finished_) finish();
-    console_->set_audio(nullptr);
+    clock_->set_hook(nullptr);
 }
 
 void Machine::finish() {
     finished_ = true;
-    console_->catch_up_sound();
+    clock_->tick();
+    speaker_.nosound();  // the last tone lasts until the end
     display_->finish(console_->screen(), console_->full_screen());
 }
 
@@ -138,6 +166,7 @@ int Machine::run(const std::function<int()>& body) {
 int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
+    if (settings.error.empty()) settings.error = check_setting_files(settings.settings);
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;

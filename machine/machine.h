@@ -10,20 +10,24 @@
 #include "console/display.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/active.h"
+#include "platform/core/clock.h"
 #include "platform/core/settings.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/program_start.h"
 #include "platform/fm/fm_card.h"
 #include "platform/ports/port_bus.h"
 #include "platform/printer/printer.h"
+#include "platform/speaker/pc_speaker.h"
 
 namespace zeph {
 
+class HeadlessDisplay;
 class PcDevices;
 
-// The emulated PC a program runs on, put together from the settings: the display with its
-// clock, the console, the port bus, the printer, the DOS drives and the sound output (the PC
-// speaker, and the FM card's music on miravel's machine). While it lives, it is the machine
-// that the programs' DOS-shaped calls reach.
+// The emulated PC a program runs on, put together from the settings: the clock, the display,
+// the console, the port bus, the printer, the DOS drives, the PC speaker and the sound output
+// that mixes it (with the FM card's music on miravel's machine). While it lives, it is the
+// machine that the programs' DOS-shaped calls reach. Nothing below this folder includes it.
 class Machine {
   public:
     struct Options {
@@ -40,8 +44,13 @@ class Machine {
     ~Machine();
 
     const Settings& settings() const { return settings_; }
+    // Real on the terminal, virtual on the headless display.
+    Clock& clock() { return *clock_; }
     Display& display() { return *display_; }
+    // Null on the other displays.
+    HeadlessDisplay* headless() { return headless_; }
     Console& console() { return *console_; }
+    PcSpeaker& speaker() { return speaker_; }
     PortBus& ports() { return ports_; }
     Printer& printer() { return printer_; }
     Drives& drives() { return *drives_; }
@@ -59,6 +68,8 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The display for the settings, on the machine's clock.
+    void make_display(const Settings& settings, std::FILE* out);
     // The sound rendered to the end, the display finished (the terminal restored).
     void finish();
     // The disks now in the changer drives, on the display's title line.
@@ -68,12 +79,16 @@ class Machine {
 
     Settings settings_;
     std::function<void()> disk_change_;
+    std::unique_ptr<Clock> clock_;
     std::unique_ptr<Display> display_;
+    HeadlessDisplay* headless_ = nullptr;
     std::unique_ptr<Console> console_;
+    PcSpeaker speaker_{*clock_};
     PortBus ports_;
     Printer printer_;
     std::unique_ptr<Drives> drives_;
     std::optional<Active<Console>> console_scope_;
+    std::optional<Active<PcSpeaker>> speaker_scope_;
     std::optional<Active<PortBus>> ports_scope_;
     std::optional<Active<PrinterPort>> printer_scope_;
     std::optional<Active<Drives>> drives_scope_;
@@ -82,16 +97,6 @@ class Machine {
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
     bool picture_error_shown_ = false;
-};
-
-// The terminal display on standard input and output, colours as COLORTERM and TERM tell.
-// Throws std::runtime_error with a one-line message when they are not both terminals.
-std::unique_ptr<Display> make_terminal(const Settings& settings, std::function<void()> disk_change);
-
-// The program's parameters as DOS gives them: blank-separated words after the program name.
-struct ProgramArgs {
-    std::string host_path;            // argv[0] as the shell gave it
-    std::vector<std::string> params;  // argv[1..]
 };
 
 // The executable's main: reads the settings (a value not understood: one line on standard

@@ -1,10 +1,13 @@
-// Bit input: the buffered reader behind the accumulator, the stream start and the
+// The bit reader: the buffered input behind the accumulator, the stream start and the
 // accounting that tells where a byte-at-a-time reader would stand.
 #include <cstring>
 
 #include "uncompress/lzhuf.h"
 
 namespace zeph {
+
+InputBuffer inbuf;
+
 namespace {
 
 // Moves the unread bytes to the front and reads more behind them.
@@ -83,26 +86,12 @@ void EndStream() {
 }
 
 bool StreamOverrun() {
-    if (inbuf.code > 0 && inbuf.code < 4) return true;  // the length itself is cut short
+    if (inbuf.code < 4) return true;  // the length field is missing or cut short
     return inbuf.eof && BitsTaken() > 8 * CodeBytesInFile();
 }
 
-int GetBit() {
-    BitBuffer in = LoadBits();
-    if (in.len == 0) FillBits(in);
-    int bit = static_cast<int>(in.buf >> 63);
-    in.buf <<= 1;
-    --in.len;
-    StoreBits(in);
-    return bit;
-}
-
-unsigned DecodePosition() {
-    BitBuffer in = LoadBits();
-    if (in.len < 14) FillBits(in);
-    unsigned p = DecodePosition(in);
-    StoreBits(in);
-    return p;
+bool StreamAbsent() {
+    return inbuf.code == 0;
 }
 
 }  // namespace zeph

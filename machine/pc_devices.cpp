@@ -1,4 +1,4 @@
-#include "platform/program/pc_devices.h"
+#include "machine/pc_devices.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@ namespace zeph {
 PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm)
     : console_(console),
       cpu_(settings.cpu),
-      vga_(ports, console.display().clock()),
+      vga_(ports, console.clock()),
       bios_(vga_, settings.video),
       print_([&console](char c) { console.put(static_cast<std::uint8_t>(c)); }),
       fm_(fm) {
@@ -18,17 +18,13 @@ PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console,
         console_.full_screen_op();
         if (mode == 0x03 && cleared) console_.screen().reset();
     });
-    // A program polling for the retrace waits for the display: show what it drew, and let the
-    // sound catch up with the clock.
-    vga_.set_poll_wait_hook([this] {
-        console_.display().frame_shown();
-        console_.catch_up_sound();
-    });
-    console_.display().set_picture_source(this);
+    // A program polling for the retrace waits for the display: show what it drew.
+    vga_.set_poll_wait_hook([this] { console_.output().frame_shown(); });
+    console_.output().set_picture_source(this);
 }
 
 PcDevices::~PcDevices() {
-    console_.display().set_picture_source(nullptr);
+    console_.output().set_picture_source(nullptr);
 }
 
 void PcDevices::picture(IndexedImage& image) const {

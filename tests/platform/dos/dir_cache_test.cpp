@@ -1,0 +1,96 @@
+// The drives' knowledge of host directories stays true to the host.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "platform/core/active.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "tests/support/temp_dir.h"
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> found(const std::string& pattern) {
+    std::set<std::string> names;
+    dos::ffblk ff;
+    for (int r = dos::findfirst(pattern.c_str(), &ff, 0); r == 0; r = dos::findnext(&ff))
+        names.insert(ff.name);
+    return names;
+}
+
+class DirCache : public ::testing::Test {
+  protected:
+    DirCache() {
+        t.write("hd/OLD.DAT", "old");
+        map[2] = {(t / "hd").string()};
+    }
+    testing::TempDir t;
+    Drives::Map map;
+};
+
+TEST_F(DirCache, WhatTheHostChangesBehindTheProgramIsSeen) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    using S = std::set<std::string>;
+    // At once (the listing was read in the tick of the directory's last change), and later,
+    // when only the directory's time tells.
+    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
+        EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
+        std::this_thread::sleep_for(wait);
+        t.write("hd/new.dat", "new");
+        EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
+        EXPECT_EQ(found("NEW.DAT"), S{"NEW.DAT"});
+        std::this_thread::sleep_for(wait);
+        fs::remove(t / "hd/new.dat");
+        EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
+        EXPECT_EQ(dos::open("NEW.DAT", 0), -1);
+    }
+}
+
+TEST_F(DirCache, TheProgramsOwnChangesAreSeenAtOnce) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    using S = std::set<std::string>;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the racy tick
+    EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
+    ASSERT_EQ(dos::rename("OLD.DAT", "RENAMED.DAT"), 0);
+    EXPECT_EQ(found("*.*"), S{"RENAMED.DAT"});
+    int h = dos::creat("MADE.DAT");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(found("MADE.DAT"), S{"MADE.DAT"});
+    ASSERT_EQ(dos::write(h, "12345", 5), 5);
+    dos::ffblk ff;
+    ASSERT_EQ(dos::findfirst("MADE.DAT", &ff, 0), 0);
+    EXPECT_EQ(ff.size, 5u);  // a write does not touch the directory; the size is still now's
+    dos::close(h);
+    ASSERT_EQ(dos::mkdir("SUB"), 0);
+    EXPECT_EQ(dos::chdir("SUB"), 0);
+    ASSERT_EQ(dos::unlink("\\MADE.DAT"), 0);
+    EXPECT_EQ(found("\\*.*"), S{"RENAMED.DAT"});
+    EXPECT_TRUE(fs::exists(t / "hd/RENAMED.DAT"));
+}
+
+TEST_F(DirCache, AHostNameInTheShadeOfAnotherComesToLight) {
+    t.write("hd/MAP.DAT", "upper");
+    t.write("hd/map.dat", "lower");
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(found("MAP.DAT"), std::set<std::string>{"MAP.DAT"});
+    ASSERT_EQ(dos::unlink("MAP.DAT"), 0);  // the first in byte order: MAP.DAT
+    EXPECT_FALSE(fs::exists(t / "hd/MAP.DAT"));
+    int h = dos::open("MAP.DAT", 0);
+    ASSERT_GE(h, 0);
+    char buf[8] = {};
+    EXPECT_EQ(dos::read(h, buf, sizeof buf), 5);
+    EXPECT_STREQ(buf, "lower");
+    dos::close(h);
+}
+
+}  // namespace
+}  // namespace zeph
