@@ -54,7 +54,7 @@ for src in "${sources[@]}"; do
     doc=$work/$name.txt
     # Numbered lines of at most 79 characters, tabs expanded, CR LF.
     expand "$src" | awk '{ printf "%4d  %s\r\n", NR, substr($0, 1, 73) }' >"$doc"
-    l=$(LESS= LESSHISTFILE=- measure "j*15 k*15 Space*4 b*4 G g" q less "$doc")
+    l=$(LESS= LESSOPEN= LESSCLOSE= LESSHISTFILE=- measure "j*15 k*15 Space*4 b*4 G g" q less "$doc")
     m=$(ZEPH_VIDEO=ega ZEPH_DISPLAY=terminal ZEPH_AUDIO=none \
         measure "Down*15 Up*15 PgDn*4 PgUp*4 End Home" Esc "$bin/miravel" "$doc")
     for who in less miravel; do

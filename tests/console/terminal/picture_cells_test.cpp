@@ -116,10 +116,9 @@ TEST(PictureCells, AGlyphStrokeOn80By25KeepsItsShapeNotABlob) {
     for (int y = 0; y < 8; ++y)
         for (int x = 2; x <= 4; ++x) set(image, x, y, 3);
     set(image, 7, 2, 3);
-    const PictureCell& left = picture_cells(image, {80, 25}).at(0, 0);
-    const PictureCell& right = picture_cells(image, {80, 25}).at(1, 0);
-    EXPECT_EQ(left.pattern, 0xAA);   // the right column of points, all four rows
-    EXPECT_EQ(right.pattern, 0x55);  // the left column
+    const PictureGrid grid = picture_cells(image, {80, 25});
+    EXPECT_EQ(grid.at(0, 0).pattern, 0xAA);  // the right column of points, all four rows
+    EXPECT_EQ(grid.at(1, 0).pattern, 0x55);  // the left column
 }
 
 TEST(PictureCells, ConvertingOnlyTheChangedCellsGivesTheWholeConversion) {
