@@ -48,6 +48,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
         rlimit limit{static_cast<rlim_t>(run.file_limit), static_cast<rlim_t>(run.file_limit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (run.time_limit > 0) ::alarm(run.time_limit);  // it outlives the exec
     ::execve(argv[0], argv, envp);
     ::_exit(127);
 }

@@ -21,6 +21,7 @@ struct ProgramRun {
     std::vector<std::string> env;   // NAME=value
     std::string dir;                // working folder; empty: the test's
     long file_limit = 0;            // the largest file it may write, in bytes; 0: no limit
+    unsigned time_limit = 0;        // seconds before SIGALRM ends it; 0: no limit
     bool errors_in_output = false;  // standard error into `out`, as 2>&1 does
 };
 

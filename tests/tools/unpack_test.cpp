@@ -2,7 +2,6 @@
 // same code bits as an LHA -lh1- member.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,16 +16,12 @@
 namespace zeph::testing {
 namespace {
 
-// The built unpack with these arguments.
-zeph::testing::RunResult unpack(const std::vector<std::string>& args) {
-    return zeph::testing::run_program({"unpack", args});
-}
-
-// Runs unpack under a time limit: a FIFO that it opened would wait for ever.
-RunResult run_unpack(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"10", bin_dir() + "/unpack"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program({"/usr/bin/timeout", all});
+// The built unpack with these arguments, under a time limit: a file that makes it wait fails
+// the test instead of hanging it.
+RunResult unpack(const std::vector<std::string>& args) {
+    ProgramRun run{"unpack", args};
+    run.time_limit = 10;
+    return run_program(run);
 }
 
 // Every file in dir.
@@ -89,6 +84,38 @@ TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
     auto help = unpack({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
+}
+
+// Installed as zeph-unpack, the usage and the messages name that command, not "unpack".
+TEST(Unpack, UsageAndMessagesNameTheCommandItWasStartedBy) {
+    TempDir dir;
+    std::string link = dir.path("zeph-unpack");
+    ASSERT_EQ(symlink((bin_dir() + "/unpack").c_str(), link.c_str()), 0);
+    write_file(dir.path("PLAIN.TXT"), make_data(Kind::text, 100));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool on_stdout;
+        std::string starts;
+    } cases[] = {
+        {{"--help"}, 0, true, "usage: zeph-unpack FILE...  "},
+        {{"-h"}, 0, true, "usage: zeph-unpack FILE...  "},
+        {{}, 2, false, "usage: zeph-unpack FILE...  "},
+        {{"--act", "IN"}, 2, false, "usage: zeph-unpack FILE...  "},
+        {{dir.path("PLAIN.TXT")}, 2, false, "zeph-unpack: " + dir.path("PLAIN.TXT") + " is not"},
+        {{dir.root().string()},
+         2,
+         false,
+         "zeph-unpack: " + dir.root().string() + " is a directory"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_program({link, c.args});
+        EXPECT_EQ(r.status, c.status) << c.starts;
+        const std::string& text = c.on_stdout ? r.out : r.err;
+        EXPECT_TRUE(text.starts_with(c.starts)) << text;
+        EXPECT_EQ(text.find(" unpack --"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nunpack:"), std::string::npos) << text;
+    }
 }
 
 TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
@@ -162,7 +189,7 @@ TEST(Unpack, StreamsCutAfterTheirStartAreRefusedInEveryForm) {
             write_file(dir.path("F.DAT"), packed);
             std::vector<std::string> args = {dir.path("F.DAT")};
             if (*f.option) args = {f.option, dir.path("F.DAT"), dir.path("OUT")};
-            RunResult r = run_unpack(args);
+            RunResult r = unpack(args);
             EXPECT_EQ(r.status, 2);
             std::string why =
                 f.form == Form::LZPX && cut < 4 ? "Bad chunk table in " : "Damaged data in ";
@@ -190,7 +217,7 @@ TEST(Unpack, WhatIsNotARegularFileIsRefusedAtOnce) {
         {{dir.path("DIR")}, "unpack: " + dir.path("DIR") + " is a directory, not a regular file\n"},
     };
     for (const Case& c : cases) {
-        RunResult r = run_unpack(c.args);
+        RunResult r = unpack(c.args);
         EXPECT_EQ(r.status, 2) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
@@ -214,7 +241,7 @@ TEST(Unpack, FileNamesInMessagesAreEscapedAndCut) {
         {"hundred_kilobytes", std::string(100000, '\x1b'), escs + "\u2026"},
     };
     for (const Case& c : cases) {
-        RunResult r = run_unpack({c.arg});
+        RunResult r = unpack({c.arg});
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err, "unpack: Unable to open file: " + c.shown + "\n") << c.name;
     }
@@ -228,7 +255,7 @@ TEST(Unpack, LeavesAUsersTmpfileAloneAndKeepsThePermissions) {
     write_file(dir.path("tmpfile"), Bytes(10, 'u'));
     write_file(dir.path("A.DAT"), lzenc::make_container(lzenc::Form::MIKT, data));
     ASSERT_EQ(chmod(dir.path("A.DAT").c_str(), 0750), 0);
-    RunResult r = run_unpack({dir.path("A.DAT")});
+    RunResult r = unpack({dir.path("A.DAT")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.path("A.DAT")), data);
     EXPECT_EQ(read_file(dir.path("tmpfile")), Bytes(10, 'u'));

@@ -10,8 +10,8 @@
 
 namespace {
 
-using zeph::test::Bytes;
-using zeph::test::MemoryFiles;
+using zeph::testing::Bytes;
+using zeph::testing::MemoryFiles;
 
 void check(bool ok) {
     if (!ok) std::abort();

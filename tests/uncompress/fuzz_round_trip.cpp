@@ -11,7 +11,7 @@
 namespace {
 
 using zeph::lzenc::Form;
-using zeph::test::Bytes;
+using zeph::testing::Bytes;
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         form = form == Form::MIKT ? Form::MIKP : Form::LZSP;
     const zeph::lzenc::Header header = {pick, 1, 2, 3, 4, 5};
 
-    zeph::test::MemoryFiles files;
+    zeph::testing::MemoryFiles files;
     Bytes dest(zeph::DESTSIZE);
     zeph::UncompressHost host{files, dest.data()};
     zeph::Active<zeph::UncompressHost> active(host);

@@ -10,7 +10,7 @@
 
 #include "uncompress/uncompress_host.h"
 
-namespace zeph::test {
+namespace zeph::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -73,4 +73,4 @@ class MemoryFiles final : public zeph::UncompressFiles {
     int next_ = 3;
 };
 
-}  // namespace zeph::test
+}  // namespace zeph::testing

@@ -1,9 +1,6 @@
 // The built miravel run headless, as a script or a user's shell would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,11 +36,6 @@ RunResult miravel(const std::vector<std::string>& args, const std::string& keys,
 }
 
 // The scripts below need a shell: pipes, FIFOs and process substitution around the program.
-struct Result {
-    int status;
-    std::string out;
-};
-
 std::string sh_quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -51,23 +43,15 @@ std::string sh_quoted(const std::string& s) {
 }
 
 std::string bin(const char* program) {
-    const char* dir = std::getenv("ZEPH_BIN");
-    if (!dir) ADD_FAILURE() << "ZEPH_BIN is not set";
-    return sh_quoted(std::string(dir ? dir : ".") + "/" + program);
+    return sh_quoted(zeph::testing::bin_dir() + "/" + program);
 }
 
 // Runs a bash script with no terminal (input from /dev/null, output a pipe) under a time
-// limit: a program that hangs is killed and the status is 124.
-Result run_script(const std::string& script) {
-    std::string cmd = "timeout 20 bash -c " + sh_quoted(script) + " </dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, ""};
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+// limit: a program that hangs is ended and the status is -1.
+RunResult run_script(const std::string& script) {
+    zeph::testing::ProgramRun run{"/bin/bash", {"-c", script}};
+    run.time_limit = 20;
+    return zeph::testing::run_program(run);
 }
 
 // The headless miravel on params (as the shell reads them), standard error dropped.
@@ -81,9 +65,9 @@ std::string miravel_command(const std::string& params, const std::string& keys,
 
 // Runs the miravel command after the script's own lines (setup), and takes the intro's line
 // off the output.
-Result miravel_after(const std::string& setup, const std::string& params, const std::string& keys,
-                     const std::string& screen = "") {
-    Result r = run_script(setup + miravel_command(params, keys, screen));
+RunResult miravel_after(const std::string& setup, const std::string& params,
+                        const std::string& keys, const std::string& screen = "") {
+    RunResult r = run_script(setup + miravel_command(params, keys, screen));
     drop_intro_line(r.out);
     return r;
 }
@@ -184,7 +168,7 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
         {env + bin("unpack") + " --help 2>&1", "usage: unpack FILE...", ""},
     };
     for (const auto& c : cases) {
-        Result r = run_script("set -o pipefail; " + c.script);
+        RunResult r = run_script("set -o pipefail; " + c.script);
         EXPECT_EQ(r.status, 0) << c.script;
         EXPECT_TRUE(r.out.starts_with(c.starts)) << c.script << "\n" << r.out;
         EXPECT_NE(r.out.find(c.holds), std::string::npos) << c.script << "\n" << r.out;
@@ -197,7 +181,7 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
 }
 
 TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
-    Result r = run_script(bin("miravel") + " --help");
+    RunResult r = run_script(bin("miravel") + " --help");
     std::size_t at = r.out.rfind("\nManual: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string path = r.out.substr(at + 9, r.out.size() - at - 10);
@@ -211,7 +195,7 @@ TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
 // With other arguments, or spelled otherwise, it is the program's command line again.
 TEST(HostOptions, OtherwiseTheArgumentIsAPath) {
     for (const char* params : {"--help 14", "--version 1 2", "-?", "/h"}) {
-        Result r = miravel_after("", params, "");
+        RunResult r = miravel_after("", params, "");
         EXPECT_EQ(r.status, 1) << params;
         EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << params;
     }
@@ -241,7 +225,7 @@ TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
     for (const auto& c : cases) {
         TempDir dir;
         std::string screen = dir.path() + "/screen.txt";
-        Result r = miravel_after(c.setup, c.params, "Esc", screen);
+        RunResult r = miravel_after(c.setup, c.params, "Esc", screen);
         EXPECT_EQ(r.status, c.status) << c.what;
         if (c.status == 1) {
             EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.what;

@@ -15,24 +15,17 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+
 namespace zeph {
 namespace {
 
 // A scratch directory; each test ends within seconds or is killed, it never hangs.
 class OpenFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        alarm(20);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "open-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        alarm(0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string path(const char* name) const { return dir_ + "/" + name; }
+    void SetUp() override { alarm(20); }
+    void TearDown() override { alarm(0); }
+    std::string path(const char* name) const { return temp_.path(name); }
     std::string fifo() const {
         std::string f = path("fifo");
         EXPECT_EQ(mkfifo(f.c_str(), 0600), 0);
@@ -49,7 +42,8 @@ class OpenFile : public ::testing::Test {
         return text;
     }
 
-    std::string dir_;
+    testing::TempDir temp_;
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(OpenFile, ARegularFileIsOpenedByBoth) {

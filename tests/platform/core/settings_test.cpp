@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/temp_dir.h"
+
 namespace zeph {
 namespace {
 
@@ -92,10 +94,9 @@ TEST(Settings, RefusedValuesAreQuotedAsOutsideText) {
 // Each setting that names a file is checked before the program starts; nothing is made.
 TEST(Settings, FilesThatCannotBeUsedAreRefusedNamingTheSetting) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zeph-settings-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string file = (dir / "plain").string();
-    std::ofstream(file) << "x";
+    testing::TempDir temp;
+    const fs::path& dir = temp.root();
+    const std::string file = temp.write("plain", "x");
     struct Case {
         const char* name;
         std::string value, error;
@@ -127,7 +128,6 @@ TEST(Settings, FilesThatCannotBeUsedAreRefusedNamingTheSetting) {
     }
     EXPECT_FALSE(fs::exists(dir / "new.txt"));
     EXPECT_FALSE(fs::exists(dir / "p"));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "tests/platform/dos/fat_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace zeph {
@@ -168,7 +169,11 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Floppies, ImageFormats,
                          ::testing::Values(Format{360, ""}, Format{720, ""}, Format{1440, ""},
-                                           Format{2880, ""}, Format{16384, "-F 16"}));
+                                           Format{2880, ""}, Format{16384, "-F 16"}),
+                         zeph::testing::named_by([](const Format& f) {
+                             return std::to_string(f.kb) + " KB" +
+                                    (*f.options ? std::string(" FAT16") : "");
+                         }));
 
 TEST_F(ImageDrive, AChangerMixesDirectoriesAndImages) {
     t.write("disk1/MARKER1", "one");
@@ -301,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::size_t data = l.root() + 224 * 32;
                    b.resize(data + (last - 2) * 512 + 50);
                },
-               dos::critical_sector_not_found}));
+               dos::critical_sector_not_found}),
+    zeph::testing::named_by([](const Damage& d) { return std::string(d.what); }));
 
 }  // namespace
 }  // namespace zeph
