@@ -5,23 +5,6 @@
 namespace zeph {
 namespace {
 
-constexpr std::array<Rgb, 16> kPc = {{{0x00, 0x00, 0x00},
-                                      {0x00, 0x00, 0xAA},
-                                      {0x00, 0xAA, 0x00},
-                                      {0x00, 0xAA, 0xAA},
-                                      {0xAA, 0x00, 0x00},
-                                      {0xAA, 0x00, 0xAA},
-                                      {0xAA, 0x55, 0x00},
-                                      {0xAA, 0xAA, 0xAA},
-                                      {0x55, 0x55, 0x55},
-                                      {0x55, 0x55, 0xFF},
-                                      {0x55, 0xFF, 0x55},
-                                      {0x55, 0xFF, 0xFF},
-                                      {0xFF, 0x55, 0x55},
-                                      {0xFF, 0x55, 0xFF},
-                                      {0xFF, 0xFF, 0x55},
-                                      {0xFF, 0xFF, 0xFF}}};
-
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 Rgb palette_256(int i) {
@@ -63,10 +46,6 @@ std::string monochrome_sgr(std::uint8_t attr) {
     if (bg != 0) out += ";7";
     if (fg == bg) out += ";8";
     return out;
-}
-
-Rgb pc_rgb(int colour) {
-    return kPc[colour & 15];
 }
 
 int nearest_256(Rgb c) {

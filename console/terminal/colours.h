@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colours.h"
+
 namespace zeph {
 
 // How the terminal shows the PC's colours. monochrome: in the terminal's own colours, the
@@ -22,11 +24,6 @@ ColourDepth colour_depth(std::string_view colorterm, std::string_view term, int 
 // made by colour alone stays visible; a foreground as dark as the background is hidden.
 std::string monochrome_sgr(std::uint8_t attr);
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-// The PC's 16 text colours.
-Rgb pc_rgb(int colour);
 // The entry of the 256-colour palette (its fixed cube and grey ramp, not the themed first 16)
 // nearest to an RGB value.
 int nearest_256(Rgb c);
