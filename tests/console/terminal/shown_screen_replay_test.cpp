@@ -283,22 +283,14 @@ struct Viewer {
         text(screen, 1, 25, 0x30, "F1 Print  F2 Search  F4 Colours  Esc Exit");
         status();
     }
-    void down() {
-        ++top;
+    // A line on: the page's rows move inside the page's window, the new line is drawn.
+    void move(bool down) {
+        top += down ? 1 : -1;
         screen.window(1, 2, 80, 21);
         screen.gotoxy(1, 1);
-        screen.delline();
+        down ? screen.delline() : screen.insline();
         screen.window(1, 1, 80, 25);
-        page_line(21);
-        status();
-    }
-    void up() {
-        --top;
-        screen.window(1, 2, 80, 21);
-        screen.gotoxy(1, 1);
-        screen.insline();
-        screen.window(1, 1, 80, 25);
-        page_line(2);
+        page_line(down ? 21 : 2);
         status();
     }
 };
@@ -338,10 +330,8 @@ TEST_P(ShownScreenReplay, TerminalShowsThePcScreenAfterEveryUpdate) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         switch (steps[i]) {
             case Step::down:
-                v.down();
-                break;
             case Step::up:
-                v.up();
+                v.move(steps[i] == Step::down);
                 break;
             case Step::page:
                 v.top += 20;
