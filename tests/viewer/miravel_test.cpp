@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 namespace viewer {
 namespace {
 
+using zeph::testing::file_bytes;
 using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
@@ -185,11 +185,8 @@ TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
     std::size_t at = r.out.rfind("\nManual: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string path = r.out.substr(at + 9, r.out.size() - at - 10);
-    std::ifstream manual(path, std::ios::binary), source(manual_path(), std::ios::binary);
-    std::stringstream a, b;
-    a << manual.rdbuf();
-    b << source.rdbuf();
-    EXPECT_TRUE(a.str() == b.str()) << path << " differs from the source tree's manual";
+    EXPECT_TRUE(file_bytes(path) == file_bytes(manual_path()))
+        << path << " differs from the source tree's manual";
 }
 
 // With other arguments, or spelled otherwise, it is the program's command line again.
@@ -287,8 +284,7 @@ TEST(Miravel, ALinuxReadMeIsPagedAndSearched) {
 }
 
 TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
-    std::ifstream in(manual_path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = file_bytes(manual_path());
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(bytes.back(), '\x1a');
     bytes.pop_back();
