@@ -35,7 +35,7 @@ short uncompress() {
             // Any file left packed leaves the installation not complete. A full disk ends the
             // phase: its message was shown once, and the files not yet reached stay packed.
             if (result != 0) ret = 1;
-            if (result == 2 && zeph::UncompressTargetFull()) return ret;
+            if (result != 0 && zeph::UncompressTargetFull()) return ret;
         } else {
             char cmd[80];
             std::snprintf(cmd, sizeof cmd, "File is missing: %s.  Press any key...", compfiles[i]);

@@ -31,8 +31,10 @@ int DosFiles::open(const std::string& name) {
 }
 
 int DosFiles::create(const std::string& name) {
-    full_ = false;
-    return dos::creat(name.c_str());
+    int handle = dos::creat(name.c_str());
+    // A disk without room for one more file (out of inodes) is as full as one without blocks.
+    full_ = handle < 0 && dos::error() == dos::err_disk_full;
+    return handle;
 }
 
 long DosFiles::read(int handle, void* buffer, long count) {

@@ -23,6 +23,7 @@ class DosFiles : public zeph::UncompressFiles {
     // One rename of the host over the packed file (DOS would delete it first), so that at no
     // moment neither file is on the disk.
     bool replace(const std::string& from, const std::string& to) override;
+    // After a short write, or a create that found no room.
     bool full() const override { return full_; }
 
   private:

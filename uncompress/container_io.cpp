@@ -34,6 +34,7 @@ Message OpenFailed(const std::string& name) {
     return {"Unable to open file: " + outside_text(name), "   "};
 }
 Message CreateFailed(const std::string& name, const std::string& product) {
+    if (Host().files.full()) return {"Disk full: unable to create " + named(name, product), "   "};
     return {"Unable to create file: " + named(name, product), "   "};
 }
 Message WriteFailed(const std::string& name, const std::string& product) {

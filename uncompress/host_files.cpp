@@ -11,14 +11,22 @@
 #include "platform/core/regular_file.h"
 
 namespace zeph {
+namespace {
+
+bool full_errno(int e) {
+    return e == ENOSPC || e == EDQUOT;
+}
+
+}  // namespace
 
 int HostFiles::open(const std::string& name) {
     return open_regular_file(name);
 }
 
 int HostFiles::create(const std::string& name) {
-    full_ = false;
-    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    full_ = fd < 0 && full_errno(errno);
+    return fd;
 }
 
 long HostFiles::read(int handle, void* buffer, long count) {
@@ -41,7 +49,7 @@ long HostFiles::write(int handle, const void* buffer, long count) {
     while (done < count) {
         ssize_t n = ::write(handle, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) full_ = errno == ENOSPC || errno == EDQUOT;
+        if (n < 0) full_ = full_errno(errno);
         if (n <= 0) return done ? done : -1;
         done += n;
     }
@@ -79,6 +87,7 @@ int UniqueTempHostFiles::create_temporary(const std::string& packed, std::string
     name = pattern;
     struct stat st {};
     int fd = ::stat(packed.c_str(), &st) == 0 ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
+    full_ = fd < 0 && full_errno(errno);
     if (fd >= 0 && ::fchmod(fd, st.st_mode & 0777) != 0) {
         ::close(fd);
         ::unlink(name.c_str());

@@ -18,7 +18,7 @@ class HostFiles : public UncompressFiles {
     bool replace(const std::string& from, const std::string& to) override;
     bool full() const override { return full_; }
 
-  private:
+  protected:
     bool full_ = false;
 };
 

@@ -31,7 +31,8 @@ bool LzStreamDamaged();
 
 // Results: 0 done, 1 nothing to do or temporary file not created, 2 failure (see each).
 int UncompressAll(const std::string& infil);
-// After a failed operation: true when it failed because a write found the target full.
+// After a failed operation: true when it failed because the target was full (a short write,
+// or no room to create the temporary file).
 bool UncompressTargetFull();
 int UncompressAct(const std::string& infil, const std::string& outfil);
 int UncompressPic(const std::string& infil, const std::string& outfil);

@@ -25,7 +25,8 @@ class UncompressFiles {
     // Renames `from` to `to`, replacing `to` in one step, so that one of the two is always
     // on disk.
     virtual bool replace(const std::string& from, const std::string& to) = 0;
-    // True when the last write came back short because the target is full.
+    // True when the last write came back short, or the last create failed, because the target
+    // is full.
     virtual bool full() const { return false; }
     // Creates the file that `packed` is unpacked into before it is renamed over it, and names
     // it in `name` (also on a failure). Here "tmpfile" beside the packed file, refused when

@@ -38,15 +38,16 @@ bool at_end(std::FILE* f) {
 }
 
 // Reads one line into text, keeping its first LINE_WIDTH characters; returns the length kept.
-// The line also goes through utf8 into converted. A line ends at CR, CR LF or a LF alone; a
-// Ctrl-Z ends it and stays unread, so that the stream is then at its end. cut is set when
-// the line reached limit bytes without an end.
+// The line also goes through utf8 into converted. A line ends at CR, CR LF or a LF alone
+// (then lone_lf is set); a Ctrl-Z ends it and stays unread, so that the stream is then at its
+// end. cut is set when the line reached limit bytes without an end.
 int read_line(std::FILE* f, unsigned char* text, utf8_reader& utf8, converted_line& converted,
-              long limit, bool& cut) {
+              long limit, bool& cut, bool& lone_lf) {
     int length = 0;
     long taken = 0;
     while (true) {
         int c = std::getc(f);
+        if (c == '\n') lone_lf = true;
         if (c == EOF || c == '\n') break;
         if (c == CTRL_Z) {
             std::ungetc(c, f);
@@ -68,6 +69,24 @@ int read_line(std::FILE* f, unsigned char* text, utf8_reader& utf8, converted_li
     return length;
 }
 
+// A tab moves on to the next column that is a multiple of 8, as Linux shows a text file's
+// tabs; the line keeps its first LINE_WIDTH columns.
+void expand_tabs(line_block& line) {
+    if (!std::memchr(line + 1, '\t', line[0])) return;
+    unsigned char text[LINE_WIDTH];
+    int length = 0;
+    for (int i = 1; i <= line[0] && length < LINE_WIDTH; ++i) {
+        if (line[i] != '\t') {
+            text[length++] = line[i];
+            continue;
+        }
+        do text[length++] = ' ';
+        while (length % 8 != 0 && length < LINE_WIDTH);
+    }
+    line[0] = static_cast<unsigned char>(length);
+    std::memcpy(line + 1, text, length);
+}
+
 bool is_pipe(std::FILE* f) {
     struct stat st;
     int fd = fileno(f);
@@ -80,12 +99,12 @@ void load_lines(std::FILE* f) {
     viewer_state.line_count = 0;
     long limit = is_pipe(f) ? PIPE_LINE_LIMIT : -1;
     utf8_reader utf8;
-    bool cut = false;
+    bool cut = false, lone_lf = false;
     while (!cut && !at_end(f)) {
         if (viewer_state.line_count == MAX_LINES) break;
         unsigned char text[LINE_WIDTH];
         converted_line converted;
-        int length = read_line(f, text, utf8, converted, limit, cut);
+        int length = read_line(f, text, utf8, converted, limit, cut, lone_lf);
         // A line cut short by a failing read is not a line of the document.
         if (std::ferror(f)) break;
         line_block* block = new (std::nothrow) line_block[1];
@@ -102,9 +121,16 @@ void load_lines(std::FILE* f) {
     // Valid UTF-8 with a character of two bytes or more is stored in CP437. CP437 text with
     // box drawing or accented letters is in practice never valid UTF-8, and plain ASCII
     // reads the same either way.
-    if (utf8.valid && utf8.multibyte) {
+    bool stored_utf8 = utf8.valid && utf8.multibyte;
+    if (stored_utf8) {
         for (std::uint16_t n = 1; n <= viewer_state.line_count; ++n)
             std::memcpy(*viewer_state.lines[n], converted_lines[n], LINE_BLOCK_SIZE);
+    }
+    // A Linux document (a LF alone ends a line, or it is UTF-8) has its tabs as spaces. A DOS
+    // document, CR or CR LF ends in CP437, keeps them as the character they are.
+    if (lone_lf || stored_utf8) {
+        for (std::uint16_t n = 1; n <= viewer_state.line_count; ++n)
+            expand_tabs(*viewer_state.lines[n]);
     }
     viewer_state.page_height = viewer_state.line_count >= PAGE_ROWS
                                    ? PAGE_ROWS

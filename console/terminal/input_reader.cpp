@@ -70,7 +70,8 @@ void InputReader::run() {
         ssize_t n = ::read(fd_, buf, sizeof buf);
         const std::uint64_t now = clock_.now_us();
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0 && errno == EIO && ::tcgetpgrp(fd_) != ::getpgrp()) {
+        const pid_t front = n < 0 && errno == EIO ? ::tcgetpgrp(fd_) : 0;
+        if (front > 0 && front != ::getpgrp()) {
             // A background job may not read its terminal: wait until it is in front again.
             pollfd quit{quit_[0], POLLIN, 0};
             if (::poll(&quit, 1, 100) > 0) return;

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace zeph {
 namespace {
 
@@ -63,8 +67,8 @@ void put(std::string_view s) {
 }
 
 bool same_file(int a, int b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -185,7 +189,13 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
     live.raw_on = 1;
     live.active = 1;
     static bool registered = false;
-    if (!registered) registered = std::atexit(at_exit_restore) == 0;
+    if (!registered) {
+        registered = std::atexit(at_exit_restore) == 0;
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitizer's report ends the program without exit's hooks: its text is held too.
+        __sanitizer_set_death_callback(at_exit_restore);
+#endif
+    }
 }
 
 TerminalSession::~TerminalSession() {

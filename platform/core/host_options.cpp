@@ -27,12 +27,6 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
 };
 
-std::string command_name(int argc, char** argv, const char* fallback) {
-    if (argc < 1 || !argv[0] || !*argv[0]) return fallback;
-    std::string name = fs::path(argv[0]).filename().string();
-    return name.empty() ? fallback : name;
-}
-
 // The bundled documents lie at the same place relative to the program in the build tree and
 // in an installation (bin/ and share/doc/zeph/ by default).
 std::string manual_line(const char* manual) {
@@ -45,6 +39,12 @@ std::string manual_line(const char* manual) {
 }
 
 }  // namespace
+
+std::string command_name(int argc, char** argv, const char* fallback) {
+    if (argc < 1 || !argv[0] || !*argv[0]) return fallback;
+    std::string name = fs::path(argv[0]).filename().string();
+    return name.empty() ? fallback : name;
+}
 
 std::string settings_help(unsigned parts) {
     std::string text = "Settings of the emulated PC, from the environment:\n";

@@ -29,6 +29,9 @@ struct ProgramAbout {
 std::optional<int> answer_host_option(int argc, char** argv, const ProgramAbout& about,
                                       std::FILE* out = stdout);
 
+// The name the program was started by (argv[0] without its directory), or fallback.
+std::string command_name(int argc, char** argv, const char* fallback);
+
 // The ZEPH_* settings that concern a program of these parts, one line each.
 std::string settings_help(unsigned parts);
 

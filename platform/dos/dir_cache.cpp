@@ -11,8 +11,10 @@
 namespace zeph::host_dir {
 namespace {
 
-// Longer than a tick of any kernel's clock for file times (at least 100 Hz).
-constexpr long tick_ns = 20'000'000;
+// Longer than a tick of any kernel's clock for file times (at least 100 Hz); a file system
+// that keeps whole seconds only (a time without nanoseconds) ticks once a second.
+constexpr long long tick_ns = 20'000'000;
+constexpr long long coarse_tick_ns = 2'000'000'000;
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -62,7 +64,8 @@ DirCache::Listing* DirCache::current(int root, const RelPath& dir, int& err) {
     l.shadowed = {shadowed.begin(), shadowed.end()};
     l.read = true;
     l.mtime = st.st_mtim;
-    l.racy = ns(st.st_mtim) + tick_ns >= ns(started);
+    long long tick = st.st_mtim.tv_nsec == 0 ? coarse_tick_ns : tick_ns;
+    l.racy = ns(st.st_mtim) + tick >= ns(started);
     return &l;
 }
 

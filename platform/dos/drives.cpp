@@ -39,6 +39,9 @@ int dos_error_of(int host_errno) {
             return dos::err_too_many_open;
         case EBADF:
             return dos::err_invalid_handle;
+        case ENOSPC:  // out of blocks or of inodes
+        case EDQUOT:
+            return dos::err_disk_full;
         default:
             return dos::err_access_denied;
     }

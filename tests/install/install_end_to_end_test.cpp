@@ -435,6 +435,40 @@ TEST(InstallEndToEnd, AFullDiskDuringTheDecompression) {
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
 }
 
+// Drive C: as a fresh tmpfs with room for the copied files and no inode more, in a user and
+// mount namespace of its own: the temporary file of the first packed file cannot be created.
+// Before it ends, the script lists the target's files that differ from the disks'.
+TEST(InstallEndToEnd, ATargetOutOfInodesIsAFullDisk) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces";
+    Install in;
+    int files = 0;
+    for (auto& e : fs::directory_iterator(sample() / "all")) files += e.is_regular_file();
+    // The root, ZEPH and the files.
+    const std::string inodes = std::to_string(2 + files);
+    in.tree.write("in-tmpfs", R"(#!/bin/sh
+exec unshare -rm sh -c '
+mount -t tmpfs -o size=64m,nr_inodes="$INODES" none "$ZEPH_DRIVE_C" || exit 99
+"$INSTALL"; status=$?
+cd "$ZEPH_DRIVE_C/ZEPH" && for f in *; do cmp -s "$f" "$SAMPLE/$f" || echo "$f"; done >"$DIFFER"
+exit $status'
+)");
+    fs::permissions(in.tree / "in-tmpfs", fs::perms::owner_all);
+    in.run((sample() / "all").string(), "Enter Enter Enter x", 0,
+           {"INODES=" + inodes, "INSTALL=" + (bin_dir() / "install").string(),
+            "SAMPLE=" + (sample() / "all").string(), "DIFFER=" + in.tree.path("differ")},
+           in.tree / "in-tmpfs");
+    ASSERT_NE(in.status, 99) << "tmpfs not mounted";
+    expect_not_complete(in);
+    // One message, one key: the phase ends there.
+    ASSERT_EQ(in.shots.size(), 5u) << in.out;
+    EXPECT_TRUE(
+        in.shots[3].shows("Disk full: unable to create tmpfile for ZEPH.EXE   Press any key..."))
+        << in.shots[3].text(12);
+    EXPECT_FALSE(in.showed("Unable to create file"));
+    EXPECT_TRUE(in.tree.exists("differ"));
+    EXPECT_EQ(in.tree.read("differ"), "");
+}
+
 TEST(InstallEndToEnd, AFullDiskDuringTheSwapFile) {
     Install in;
     in.run((sample() / "all").string(), "Enter Enter Enter x", 2048);  // 1 MB

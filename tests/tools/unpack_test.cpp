@@ -86,6 +86,38 @@ TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
     EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
 }
 
+// Installed as zeph-unpack, the usage and the messages name that command, not "unpack".
+TEST(Unpack, UsageAndMessagesNameTheCommandItWasStartedBy) {
+    TempDir dir;
+    std::string link = dir.path("zeph-unpack");
+    ASSERT_EQ(symlink((bin_dir() + "/unpack").c_str(), link.c_str()), 0);
+    write_file(dir.path("PLAIN.TXT"), make_data(Kind::text, 100));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool on_stdout;
+        std::string starts;
+    } cases[] = {
+        {{"--help"}, 0, true, "usage: zeph-unpack FILE...  "},
+        {{"-h"}, 0, true, "usage: zeph-unpack FILE...  "},
+        {{}, 2, false, "usage: zeph-unpack FILE...  "},
+        {{"--act", "IN"}, 2, false, "usage: zeph-unpack FILE...  "},
+        {{dir.path("PLAIN.TXT")}, 2, false, "zeph-unpack: " + dir.path("PLAIN.TXT") + " is not"},
+        {{dir.root().string()},
+         2,
+         false,
+         "zeph-unpack: " + dir.root().string() + " is a directory"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_program({link, c.args});
+        EXPECT_EQ(r.status, c.status) << c.starts;
+        const std::string& text = c.on_stdout ? r.out : r.err;
+        EXPECT_TRUE(text.starts_with(c.starts)) << text;
+        EXPECT_EQ(text.find(" unpack --"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nunpack:"), std::string::npos) << text;
+    }
+}
+
 TEST(Unpack, SeveralFilesExitWithTheLargestResult) {
     TempDir dir;
     Bytes data = make_data(Kind::text, 5000);

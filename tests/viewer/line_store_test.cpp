@@ -131,7 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"5200 CR LF lines keep 5000", numbered_with(5200, "\r\n"), numbered_list(5000)},
         LineCase{"5000 LF lines", numbered_with(5000, "\n"), numbered_list(5000)},
         LineCase{"5200 LF lines keep 5000", numbered_with(5200, "\n"), numbered_list(5000)},
-        LineCase{"5200 CR lines keep 5000", numbered_with(5200, "\r"), numbered_list(5000)}),
+        LineCase{"5200 CR lines keep 5000", numbered_with(5200, "\r"), numbered_list(5000)},
+        LineCase{"tabs of a LF document to the next multiple of 8",
+                 "a\tb\n\tc\n12345678\td\n",
+                 {"a       b", "        c", "12345678        d"}},
+        LineCase{"tabs of a CR LF document as they are", "a\tb\r\n\tc\r", {"a\tb", "\tc"}},
+        LineCase{"one LF alone makes every line's tabs spaces",
+                 "a\tb\r\nc\td\n",
+                 {"a       b", "c       d"}},
+        LineCase{"a last line without end", "a\n\tb", {"a", "        b"}},
+        LineCase{"a tab near the end keeps 79 columns",
+                 std::string(75, 'x') + "\tz\n",
+                 {std::string(75, 'x') + "    "}},
+        LineCase{"ten tabs fill 79 columns", std::string(10, '\t') + "\n", {std::string(79, ' ')}}),
     [](const auto& info) { return zeph::testing::case_name(info.param.what); });
 
 // CP437 documents with CR LF or bare CR line ends, a box's top and then bytes of every kind
@@ -215,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "b\n",
                  {"a\xff"
                   "b"}},
+        LineCase{"tabs of a CR LF UTF-8 text", "\xc3\xa9\tx\r\n", {"\x82       x"}},
         LineCase{"Ctrl-Z ends a UTF-8 text", "\xc3\xa9\n\x1a\xff\n", {"\x82"}},
-        LineCase{"plain ASCII as it is", "a\tb\x07\n", {"a\tb\x07"}},
+        LineCase{"plain ASCII as it is, its tabs as on Linux", "a\tb\x07\n", {"a       b\x07"}},
         LineCase{"valid and invalid sequences stay CP437",
                  "\xc3\xa9t\xc3\xa9\r\n\x82t\x82\r\n",
                  {"\xc3\xa9t\xc3\xa9", "\x82t\x82"}},

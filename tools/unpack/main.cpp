@@ -23,19 +23,22 @@
 
 namespace {
 
-const char usage_text[] =
-    "usage: unpack FILE...        unpack each MIKT/MIKP file in place\n"
-    "       unpack --act IN OUT   unpack an LZST/LZSP file into OUT (UNCS)\n"
-    "       unpack --pic IN OUT   unpack an LZPX file into OUT (UNCP)\n"
-    "Exit status: 0 unpacked, 1 nothing to do (already stored) or temporary file not\n"
-    "created, 2 failure.\n";
+// Installed, the command is zeph-unpack; its usage and messages say the name it was started by.
+std::string usage(const std::string& command) {
+    return "usage: " + command + " FILE...        unpack each MIKT/MIKP file in place\n" +
+           "       " + command + " --act IN OUT   unpack an LZST/LZSP file into OUT (UNCS)\n" +
+           "       " + command + " --pic IN OUT   unpack an LZPX file into OUT (UNCP)\n" +
+           "Exit status: 0 unpacked, 1 nothing to do (already stored) or temporary file not\n"
+           "created, 2 failure.\n";
+}
 
 // Messages go to standard error as they come; nothing waits for a key. The spinner turns
 // at the end of the line only on a terminal, and at most ten times a second.
 class CommandLineHost {
   public:
-    CommandLineHost()
-        : host_{files_, dest_.data(),
+    explicit CommandLineHost(std::string command)
+        : command_(std::move(command)),
+          host_{files_, dest_.data(),
                 [this](zeph::MessageChannel, std::string_view text) { show(text); }} {
         if (isatty(STDERR_FILENO)) {
             host_.spinner = [this](int, int, char c) { spin(c); };
@@ -52,7 +55,8 @@ class CommandLineHost {
   private:
     void show(std::string_view text) {
         end_spinner();
-        std::fprintf(stderr, "unpack: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "%s: %.*s\n", command_.c_str(), static_cast<int>(text.size()),
+                     text.data());
         shown_ = true;
     }
     void spin(char c) {
@@ -64,6 +68,7 @@ class CommandLineHost {
         spinning_ = true;
     }
 
+    std::string command_;
     zeph::UniqueTempHostFiles files_;
     std::vector<std::uint8_t> dest_ = std::vector<std::uint8_t>(zeph::DESTSIZE);
     zeph::UncompressHost host_;
@@ -83,25 +88,26 @@ std::string quoted(const char* name) {
 }
 
 // A device, a FIFO or a directory gets a line of its own; opening one would wait or fail.
-bool refused_as_not_regular(const char* name) {
+bool refused_as_not_regular(const std::string& command, const char* name) {
     struct stat st {};
     if (stat(name, &st) != 0 || S_ISREG(st.st_mode)) return false;
-    std::fprintf(stderr, "unpack: %s is %s, not a regular file\n", quoted(name).c_str(),
-                 zeph::file_kind(st.st_mode).c_str());
+    std::fprintf(stderr, "%s: %s is %s, not a regular file\n", command.c_str(),
+                 quoted(name).c_str(), zeph::file_kind(st.st_mode).c_str());
     return true;
 }
 
-int run_pair(CommandLineHost& cli, std::string_view option, const char* in, const char* out) {
-    if (refused_as_not_regular(in)) return 2;
+int run_pair(CommandLineHost& cli, const std::string& command, std::string_view option,
+             const char* in, const char* out) {
+    if (refused_as_not_regular(command, in)) return 2;
     if (same_file(in, out)) {
-        std::fprintf(stderr, "unpack: %s and %s are the same file\n", quoted(in).c_str(),
-                     quoted(out).c_str());
+        std::fprintf(stderr, "%s: %s and %s are the same file\n", command.c_str(),
+                     quoted(in).c_str(), quoted(out).c_str());
         return 2;
     }
     int result = option == "--act" ? zeph::UncompressAct(in, out) : zeph::UncompressPic(in, out);
     cli.end_spinner();
     if (result == 1)
-        std::fprintf(stderr, "unpack: %s is already unpacked; nothing written\n",
+        std::fprintf(stderr, "%s: %s is already unpacked; nothing written\n", command.c_str(),
                      quoted(in).c_str());
     return result;
 }
@@ -109,26 +115,26 @@ int run_pair(CommandLineHost& cli, std::string_view option, const char* in, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    zeph::ProgramAbout about{"unpack", [](const std::string&) { return usage_text; }, 0, nullptr,
-                             ""};
+    zeph::ProgramAbout about{"unpack", usage, 0, nullptr, ""};
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
+    const std::string command = zeph::command_name(argc, argv, about.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(usage_text, args.empty() ? stderr : stdout);
+        std::fputs(usage(command).c_str(), args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
     }
-    CommandLineHost cli;
+    CommandLineHost cli(command);
     zeph::Active<zeph::UncompressHost> active(cli.host());
     if (args[0] == "--act" || args[0] == "--pic") {
         if (args.size() != 3) {
-            std::fputs(usage_text, stderr);
+            std::fputs(usage(command).c_str(), stderr);
             return 2;
         }
-        return run_pair(cli, args[0], argv[2], argv[3]);
+        return run_pair(cli, command, args[0], argv[2], argv[3]);
     }
     int worst = 0;
     for (int i = 1; i < argc; ++i) {
-        if (refused_as_not_regular(argv[i])) {
+        if (refused_as_not_regular(command, argv[i])) {
             worst = 2;
             continue;
         }
@@ -136,8 +142,8 @@ int main(int argc, char** argv) {
         cli.end_spinner();
         // The operation says nothing of a file that is not a generic container.
         if (!cli.take_shown() && result == 2) {
-            std::fprintf(stderr, "unpack: %s is not a packed file (no MIKT or MIKP magic)\n",
-                         quoted(argv[i]).c_str());
+            std::fprintf(stderr, "%s: %s is not a packed file (no MIKT or MIKP magic)\n",
+                         command.c_str(), quoted(argv[i]).c_str());
         }
         worst = std::max(worst, result);
     }

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/program_exit.h"
+
 namespace zeph {
 namespace {
 
@@ -30,12 +32,17 @@ class Pty {
         if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("pty");
     }
     ~Pty() {
-        ::close(master_);
+        if (master_ >= 0) ::close(master_);
         ::close(slave_);
     }
     int slave() const { return slave_; }
     void type(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    // The terminal goes away (its window closed) without a hang-up signal.
+    void hang_up() {
+        ::close(master_);
+        master_ = -1;
     }
     void resize(int cols, int rows) {
         winsize ws{};
@@ -111,6 +118,31 @@ TEST(TerminalDisplay, KeysFromTheTerminal) {
     Key esc = d.take_key(s);
     EXPECT_EQ(esc.ascii, 27);
     EXPECT_EQ(esc.scan, scan::esc);
+}
+
+TEST(TerminalDisplay, AnEscTypedWhileTheProgramIsBusyIsSeenAtTheNextLook) {
+    Pty pty;
+    TerminalDisplay d(clock, on(pty));
+    pty.type("\x1b");
+    ::usleep(3 * KeyParser::kEscTimeoutUs);  // busy: printing, drawing, nobody reads
+    auto k = d.peek_key();                   // the timeout ran from its arrival
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->ascii, 27);
+}
+
+TEST(TerminalDisplay, AClosedTerminalEndsAProgramWaitingForAKey) {
+    Pty pty;
+    TerminalDisplay d(clock, on(pty));
+    ScreenModel s;
+    pty.type("a");
+    EXPECT_EQ(d.take_key(s).ascii, 'a');
+    pty.hang_up();
+    try {
+        d.take_key(s);
+        FAIL() << "a key from a closed terminal";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status, 3);
+    }
 }
 
 TEST(TerminalDisplay, CtrlF4ChangesTheDiskAndIsNotAKey) {

@@ -157,6 +157,32 @@ TEST_F(CriticalError, HostErrorsMapToTheirCodes) {
     dos::close(h);
 }
 
+// Host errors that are no critical error give the call's DOS error; out of blocks or inodes
+// (ENOSPC) is a full disk, not a denied access.
+TEST_F(CriticalError, PlainHostErrorsOfACreateGiveTheirDosErrors) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    dos::harderr(Trap::handler);
+    struct Case {
+        int host_errno;
+        int dos_error;
+    } cases[] = {
+        {ENOSPC, dos::err_disk_full},     {EDQUOT, dos::err_disk_full},
+        {EACCES, dos::err_access_denied}, {EPERM, dos::err_access_denied},
+        {ENFILE, dos::err_too_many_open}, {ENOTDIR, dos::err_path_not_found},
+    };
+    for (const auto& c : cases) {
+        Trap::codes.clear();
+        d.set_fault_hook(
+            [&](int, Drives::Access a) { return a == Drives::Access::write ? c.host_errno : 0; });
+        EXPECT_EQ(dos::creat("NEW"), -1) << c.host_errno;
+        EXPECT_EQ(dos::error(), c.dos_error) << c.host_errno;
+        EXPECT_TRUE(Trap::codes.empty()) << c.host_errno;
+    }
+    d.set_fault_hook(nullptr);
+    EXPECT_FALSE(fs::exists(t / "hd/NEW"));
+}
+
 TEST_F(CriticalError, ARealDiskErrorReachesTheHandler) {
     // /proc/self/mem reads fail with EIO at unmapped addresses; no disk needs to break.
     map[3] = {"/proc/self"};
