@@ -23,4 +23,18 @@ std::string final_rows(const ScreenModel& s) {
     return out;
 }
 
+void append_plain_byte(std::string& out, std::uint8_t ch) {
+    switch (ch) {
+        case 7:
+        case 13:
+            return;
+        case 8:
+        case 10:
+            out += static_cast<char>(ch);
+            return;
+        default:
+            append_cp437(out, ch);
+    }
+}
+
 }  // namespace zeph

@@ -10,9 +10,12 @@
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "console/terminal/terminal_display.h"
+#include "console/window/screen_picture.h"
+#include "console/window/window_display.h"
 #include "machine/pc_devices.h"
 #include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
+#include "platform/picture/png_picture.h"
 
 namespace zeph {
 namespace {
@@ -66,7 +69,14 @@ std::unique_ptr<Display> make_terminal(Clock& clock, std::function<void()> disk_
 
 Machine::Machine(const Settings& settings, Options options)
     : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1) {
-    make_display(settings_, options.out);
+    // The text modes' font: refused at start when it is asked for and cannot serve.
+    if (settings_.font_path || settings_.display == Settings::Display::window ||
+        (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
+        std::string error;
+        font_ = load_cp437_font(settings_.font_path, error);
+        if (!font_) throw std::runtime_error(error);
+    }
+    make_display(settings_, options);
     console_ = std::make_unique<Console>(*display_, *display_, *clock_);
     console_scope_.emplace(*console_);
     speaker_scope_.emplace(speaker_);
@@ -93,17 +103,24 @@ Machine::Machine(const Settings& settings, Options options)
                      audio_->real_time() ? kRealTimeSliceUs : 0);
     if (options.intro_devices)
         devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
-    if (settings_.pictures_dir && devices_ && headless_) attach_pictures(*settings_.pictures_dir);
+    if (settings_.pictures_dir && headless_) attach_pictures(*settings_.pictures_dir);
 }
 
-void Machine::make_display(const Settings& settings, std::FILE* out) {
+void Machine::make_display(const Settings& settings, const Options& options) {
     auto disk_change = [this] {
         if (disk_change_) disk_change_();
     };
     if (settings.display == Settings::Display::terminal) {
         display_ = make_terminal(*clock_, disk_change);
+    } else if (settings.display == Settings::Display::window) {
+        WindowDisplay::Options o;
+        o.program = options.program;
+        o.font = &*font_;
+        o.out = options.out;
+        o.disk_change = disk_change;
+        display_ = std::make_unique<WindowDisplay>(*clock_, std::move(o));
     } else {
-        auto headless = make_headless(settings, *clock_, out, disk_change);
+        auto headless = make_headless(settings, *clock_, options.out, disk_change);
         headless_ = headless.get();
         display_ = std::move(headless);
     }
@@ -116,12 +133,22 @@ void Machine::attach_pictures(const std::string& dir) {
         throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + outside_text(dir) +
                                  "'");
     headless_->on_key_taken([this, dir] {
-        std::string error = devices_->write_key_picture(dir, headless_->snapshots_taken());
+        std::string error = write_key_picture(dir, headless_->snapshots_taken());
         if (!error.empty() && !picture_error_shown_) {
             std::fprintf(stderr, "ZEPH_PICTURES: %s\n", error.c_str());
             picture_error_shown_ = true;
         }
     });
+}
+
+std::string Machine::write_key_picture(const std::string& dir, int number) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.png", number);
+    IndexedImage scratch;
+    RgbImage image;
+    // The blinkers as they stand at the start of their periods: characters and cursor shown.
+    draw_screen_picture(console_->screen(), devices_.get(), *font_, BlinkPhase{}, scratch, image);
+    return write_png(dir + name, image);
 }
 
 void Machine::show_disks() {
@@ -167,6 +194,8 @@ int run_program(int argc, char** argv, Machine::Options options,
     }
     ProgramArgs args;
     args.host_path = argc > 0 ? argv[0] : "";
+    if (options.program.empty())
+        options.program = std::filesystem::path(args.host_path).filename().string();
     for (int i = 1; i < argc; ++i) args.params.emplace_back(argv[i]);
     std::unique_ptr<Machine> machine;
     try {

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "console/window/cp437_font.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/active.h"
 #include "platform/core/clock.h"
@@ -35,6 +36,7 @@ class Machine {
         // The intro's hardware (processor flags, VGA and video BIOS, DOS print service, FM
         // card); miravel's machine has it, the installer's does without.
         bool intro_devices = false;
+        std::string program = {};  // the window's title
     };
     // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
     // script that is not understood, a snapshot file that cannot be opened, the terminal
@@ -69,15 +71,17 @@ class Machine {
 
   private:
     // The display for the settings, on the machine's clock.
-    void make_display(const Settings& settings, std::FILE* out);
+    void make_display(const Settings& settings, const Options& options);
     // The sound rendered to the end, the display finished (the terminal restored).
     void finish();
     // The disks now in the changer drives, on the display's title line.
     void show_disks();
-    // ZEPH_PICTURES on the headless display: a picture of the VGA at each key taken.
+    // ZEPH_PICTURES on the headless display: a picture of the screen at each key taken.
     void attach_pictures(const std::string& dir);
+    std::string write_key_picture(const std::string& dir, int number) const;
 
     Settings settings_;
+    std::optional<Cp437Font> font_;  // for the window and the pictures
     std::function<void()> disk_change_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Display> display_;

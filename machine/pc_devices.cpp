@@ -1,8 +1,5 @@
 #include "machine/pc_devices.h"
 
-#include <cstdio>
-
-#include "platform/picture/png_picture.h"
 #include "platform/vga/vga_render.h"
 
 namespace zeph {
@@ -29,13 +26,6 @@ PcDevices::~PcDevices() {
 
 void PcDevices::picture(IndexedImage& image) const {
     render_indexed(vga_, image);
-}
-
-std::string PcDevices::write_key_picture(const std::string& dir, int number) const {
-    if (!showing()) return {};
-    char name[16];
-    std::snprintf(name, sizeof name, "/%04d.png", number);
-    return write_png(dir + name, render_graphics(vga_));
 }
 
 }  // namespace zeph

@@ -37,11 +37,6 @@ class PcDevices final : public PictureSource {
     std::uint64_t generation() const override { return vga_.generation(); }
     void picture(IndexedImage& image) const override;
 
-    // The picture for ZEPH_PICTURES at a key taken: written to dir as NNNN.png (number: the
-    // key's snapshot number) in a graphics mode; text modes are skipped. Returns an empty
-    // string, or why the file could not be written.
-    std::string write_key_picture(const std::string& dir, int number) const;
-
   private:
     Console& console_;
     Cpu cpu_;

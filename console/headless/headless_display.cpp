@@ -18,19 +18,7 @@ HeadlessDisplay::~HeadlessDisplay() {
 
 void HeadlessDisplay::plain_write(std::uint8_t ch, std::uint8_t) {
     std::string s;
-    switch (ch) {
-        case 7:
-        case 13:
-            return;
-        case 8:
-            s = "\b";
-            break;
-        case 10:
-            s = "\n";
-            break;
-        default:
-            append_cp437(s, ch);
-    }
+    append_plain_byte(s, ch);
     std::fwrite(s.data(), 1, s.size(), options_.out);
 }
 

@@ -5,23 +5,6 @@
 namespace zeph {
 namespace {
 
-constexpr std::array<Rgb, 16> kPc = {{{0x00, 0x00, 0x00},
-                                      {0x00, 0x00, 0xAA},
-                                      {0x00, 0xAA, 0x00},
-                                      {0x00, 0xAA, 0xAA},
-                                      {0xAA, 0x00, 0x00},
-                                      {0xAA, 0x00, 0xAA},
-                                      {0xAA, 0x55, 0x00},
-                                      {0xAA, 0xAA, 0xAA},
-                                      {0x55, 0x55, 0x55},
-                                      {0x55, 0x55, 0xFF},
-                                      {0x55, 0xFF, 0x55},
-                                      {0x55, 0xFF, 0xFF},
-                                      {0xFF, 0x55, 0x55},
-                                      {0xFF, 0x55, 0xFF},
-                                      {0xFF, 0xFF, 0x55},
-                                      {0xFF, 0xFF, 0xFF}}};
-
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 Rgb palette_256(int i) {
@@ -46,10 +29,6 @@ ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
     if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::truecolour;
     if (term.find("256color") != std::string_view::npos) return ColourDepth::palette256;
     return ColourDepth::ansi16;
-}
-
-Rgb pc_rgb(int colour) {
-    return kPc[colour & 15];
 }
 
 int nearest_256(Rgb c) {

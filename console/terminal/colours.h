@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colours.h"
+
 namespace zeph {
 
 // How many colours the terminal shows, as its environment tells.
@@ -11,11 +13,6 @@ enum class ColourDepth { ansi16, palette256, truecolour };
 // COLORTERM truecolor/24bit: 24-bit; else TERM naming 256color: the 256-colour palette; else 16.
 ColourDepth colour_depth(std::string_view colorterm, std::string_view term);
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-// The PC's 16 text colours.
-Rgb pc_rgb(int colour);
 // The entry of the 256-colour palette (its fixed cube and grey ramp, not the themed first 16)
 // nearest to an RGB value.
 int nearest_256(Rgb c);

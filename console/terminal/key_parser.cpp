@@ -150,13 +150,6 @@ constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 3
                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                        31, 20, 22, 47, 17, 45, 21, 44};
 
-std::optional<std::uint8_t> cp437_from_unicode(char32_t cp) {
-    for (int code = 128; code < 255; ++code)
-        if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == cp)
-            return static_cast<std::uint8_t>(code);
-    return std::nullopt;
-}
-
 }  // namespace
 
 Key key_for_byte(std::uint8_t b) {

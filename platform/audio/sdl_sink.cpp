@@ -1,43 +1,17 @@
 #include "platform/audio/sdl_sink.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/quiet_stderr.h"
+
 namespace zeph {
 
-namespace {
-
-// The sound libraries under SDL report a missing device on standard error (ALSA's "cannot find
-// card"); a machine without sound is no error for the programs, so those lines are not shown.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_;
-};
-
-}  // namespace
-
 std::unique_ptr<SdlSink> SdlSink::open(int sample_rate) {
+    // The sound libraries under SDL report a missing device on standard error (ALSA's "cannot
+    // find card"); a machine without sound is no error for the programs.
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     const char* driver = SDL_GetCurrentAudioDriver();

@@ -102,8 +102,9 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
     using V = Settings::Video;
     using C = Settings::Cpu;
     using F = Settings::Fm;
-    if (!choose(lookup, "ZEPH_DISPLAY", {{"terminal", D::terminal}, {"headless", D::headless}},
-                "terminal, headless", s.display, r.error) ||
+    if (!choose(lookup, "ZEPH_DISPLAY",
+                {{"terminal", D::terminal}, {"headless", D::headless}, {"window", D::window}},
+                "terminal, headless, window", s.display, r.error) ||
         !choose(lookup, "ZEPH_VIDEO", {{"vga", V::vga}, {"ega", V::ega}}, "vga, ega", s.video,
                 r.error) ||
         !choose(lookup, "ZEPH_CPU", {{"286", C::i286}, {"8086", C::i8086}}, "286, 8086", s.cpu,
@@ -128,6 +129,13 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
     if (auto keys = lookup("ZEPH_KEYS")) s.keys = *keys;
     if (auto f = lookup("ZEPH_SCREEN"); f && !f->empty()) s.screen_file = *f;
     if (auto d = lookup("ZEPH_PICTURES"); d && !d->empty()) s.pictures_dir = *d;
+    if (auto f = lookup("ZEPH_FONT")) {
+        if (f->empty()) {
+            r.error = refusal("ZEPH_FONT", *f, "a PSF console font file");
+            return r;
+        }
+        s.font_path = *f;
+    }
     if (auto p = lookup("ZEPH_LPT1")) {
         if (p->empty() || *p == "|") {
             r.error = refusal("ZEPH_LPT1", *p, "a file path, or |COMMAND");

@@ -9,7 +9,7 @@ namespace zeph {
 
 // The emulated PC's settings, from the ZEPH_* environment variables, read once at start.
 struct Settings {
-    enum class Display { terminal, headless };
+    enum class Display { terminal, headless, window };
     enum class Video { vga, ega };
     enum class Cpu { i286, i8086 };
     enum class Fm { opl2, none };
@@ -19,6 +19,7 @@ struct Settings {
     std::string keys;                         // ZEPH_KEYS, the headless key script
     std::optional<std::string> screen_file;   // ZEPH_SCREEN
     std::optional<std::string> pictures_dir;  // ZEPH_PICTURES
+    std::optional<std::string> font_path;     // ZEPH_FONT: the text modes' primary font
     // ZEPH_DRIVE_A..Z: the host directories or disk images of each drive (several: a disk
     // changer).
     std::array<std::vector<std::string>, 26> drives;

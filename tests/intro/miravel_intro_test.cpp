@@ -1,6 +1,7 @@
 // The built miravel with its intro, headless, as a script would run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,23 +54,30 @@ TEST(MiravelIntro, WithoutAKeyTheIntroRunsUntilTheScriptIsOut) {
     EXPECT_EQ(r.status, 3);  // headless: out of keys, 60 s of the virtual clock later
 }
 
-TEST(MiravelIntro, PicturesAreTakenInTheGraphicsModeOnly) {
+// The width and height a PNG file's header gives.
+std::pair<int, int> png_size(const std::string& path) {
+    std::ifstream png(path, std::ios::binary);
+    unsigned char head[24] = {};
+    png.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR") << path;
+    return {head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19],
+            head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]};
+}
+
+TEST(MiravelIntro, PicturesAreTakenAtEachKeyInTheirModesSize) {
     TempDir dir;
     std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
     std::string pictures = dir.path() + "/pictures";
     RunResult r = miravel({"ZEPH_PICTURES=" + pictures, "ZEPH_KEYS=@5000 Space Esc"}, {doc});
     EXPECT_EQ(r.status, 0);
-    // Key 1 was the intro's (a picture), key 2 the viewer's (text mode: none).
+    // Key 1 was the intro's (the graphics mode), key 2 the viewer's (text mode, 9x16 cells).
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(pictures))
         names.push_back(e.path().filename().string());
-    ASSERT_EQ(names, std::vector<std::string>{"0001.png"});
-    std::ifstream png(pictures + "/0001.png", std::ios::binary);
-    unsigned char head[24];
-    png.read(reinterpret_cast<char*>(head), sizeof head);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR");
-    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], 320);
-    EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], 200);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"0001.png", "0002.png"}));
+    EXPECT_EQ(png_size(pictures + "/0001.png"), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(pictures + "/0002.png"), std::make_pair(720, 400));
 }
 
 }  // namespace

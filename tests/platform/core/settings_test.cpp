@@ -34,7 +34,8 @@ TEST(Settings, DefaultsFollowTheTerminal) {
 }
 
 TEST(Settings, ReadsEveryVariable) {
-    auto r = read({{"ZEPH_DISPLAY", "headless"},
+    auto r = read({{"ZEPH_DISPLAY", "window"},
+                   {"ZEPH_FONT", "/f/my.psf"},
                    {"ZEPH_KEYS", "Esc"},
                    {"ZEPH_SCREEN", "/tmp/s"},
                    {"ZEPH_DRIVE_A", "/d1:/d2"},
@@ -46,7 +47,8 @@ TEST(Settings, ReadsEveryVariable) {
                   true);
     ASSERT_EQ(r.error, "");
     const auto& s = r.settings;
-    EXPECT_EQ(s.display, Settings::Display::headless);
+    EXPECT_EQ(s.display, Settings::Display::window);
+    EXPECT_EQ(s.font_path, "/f/my.psf");
     EXPECT_EQ(s.keys, "Esc");
     EXPECT_EQ(s.screen_file, "/tmp/s");
     EXPECT_EQ(s.drives[0], (std::vector<std::string>{"/d1", "/d2"}));
@@ -65,8 +67,11 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         const char* message;
     };
     const Case cases[] = {
-        {"ZEPH_DISPLAY", "window",
-         "ZEPH_DISPLAY: 'window' is not understood; accepted values: terminal, headless"},
+        {"ZEPH_DISPLAY", "windows",
+         "ZEPH_DISPLAY: 'windows' is not understood; accepted values: terminal, headless, "
+         "window"},
+        {"ZEPH_FONT", "",
+         "ZEPH_FONT: '' is not understood; accepted values: a PSF console font file"},
         {"ZEPH_VIDEO", "cga", "ZEPH_VIDEO: 'cga' is not understood; accepted values: vga, ega"},
         {"ZEPH_CPU", "386", "ZEPH_CPU: '386' is not understood; accepted values: 286, 8086"},
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},

@@ -1,0 +1,35 @@
+#pragma once
+#include <SDL.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+
+namespace zeph {
+
+// What a key typed in the window means: a key for the program, or one of the host's own.
+struct KeyAction {
+    enum class Kind { key, disk_change, full_screen };
+    Kind kind = Kind::key;
+    Key key{};
+};
+
+// Turns the window's keyboard events into the PC keyboard's codes as the BIOS gives them. The
+// keys that type a character are taken from the text input, so that other layouts type what
+// their keys show; their key event only lends its scan code (the key's place on the keyboard,
+// as on the PC) to the character that follows.
+class KeyMap {
+  public:
+    // A key pressed or repeated: an action, or nothing when the text input brings the key.
+    std::optional<KeyAction> key_down(SDL_Scancode scancode, SDL_Keycode sym, std::uint16_t mod);
+    // Text typed (UTF-8): one key a character that the PC's character set has.
+    std::vector<Key> text(std::string_view utf8);
+
+  private:
+    std::uint8_t pending_scan_ = 0;
+    bool drop_text_ = false;  // the key event gave its own key already
+};
+
+}  // namespace zeph

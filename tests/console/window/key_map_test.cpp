@@ -1,0 +1,132 @@
+#include "console/window/key_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tests/support/case_name.h"
+
+namespace zeph {
+namespace {
+
+struct Down {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    std::uint16_t mod = KMOD_NONE;
+};
+struct Text {
+    const char* utf8;
+};
+using Event = std::variant<Down, Text>;
+
+// What the events amount to, written as the BIOS's words ("1E61" for a), "break" for Ctrl-Break,
+// "disks" and "full" for the host's own keys.
+std::string outcome(const std::vector<Event>& events) {
+    KeyMap map;
+    std::string out;
+    auto word = [&out](Key k) {
+        if (!out.empty()) out += ' ';
+        if (k.ctrl_break) {
+            out += "break";
+            return;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04X", k.bios_word());
+        out += buf;
+    };
+    for (const auto& e : events) {
+        if (const auto* d = std::get_if<Down>(&e)) {
+            auto a = map.key_down(d->scancode, d->sym, d->mod);
+            if (!a) continue;
+            if (a->kind == KeyAction::Kind::key) {
+                word(a->key);
+            } else {
+                if (!out.empty()) out += ' ';
+                out += a->kind == KeyAction::Kind::disk_change ? "disks" : "full";
+            }
+        } else {
+            for (Key k : map.text(std::get<Text>(e).utf8)) word(k);
+        }
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::vector<Event> events;
+    const char* expected;
+};
+
+class KeyMapping : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyMapping, GivesThePcKeyboardsCodes) {
+    EXPECT_EQ(outcome(GetParam().events), GetParam().expected);
+}
+
+constexpr std::uint16_t kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kShift = KMOD_LSHIFT,
+                        kAltGr = KMOD_RALT, kNum = KMOD_NUM;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyMapping,
+    ::testing::Values(
+        Case{"letter_from_text", {Down{SDL_SCANCODE_A, SDLK_a}, Text{"a"}}, "1E61"},
+        Case{"shifted_letter", {Down{SDL_SCANCODE_A, SDLK_a, kShift}, Text{"A"}}, "1E41"},
+        Case{"space", {Down{SDL_SCANCODE_SPACE, SDLK_SPACE}, Text{" "}}, "3920"},
+        // A German keyboard: the key right of L types ö (CP437 94h), at the PC's ; place.
+        Case{"german_o_umlaut", {Down{SDL_SCANCODE_SEMICOLON, 0xF6}, Text{"\xC3\xB6"}}, "2794"},
+        Case{
+            "altgr_types_its_character", {Down{SDL_SCANCODE_Q, SDLK_q, kAltGr}, Text{"@"}}, "1040"},
+        Case{
+            "no_pc_character_is_dropped", {Down{SDL_SCANCODE_E, SDLK_e}, Text{"\xE2\x82\xAC"}}, ""},
+        Case{"composed_text_without_key", {Text{"\xC3\xA9!"}}, "0082 0021"},
+        Case{"escape", {Down{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}}, "011B"},
+        Case{"enter_and_keypad_enter",
+             {Down{SDL_SCANCODE_RETURN, SDLK_RETURN}, Down{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER}},
+             "1C0D 1C0D"},
+        Case{"ctrl_enter", {Down{SDL_SCANCODE_RETURN, SDLK_RETURN, kCtrl}}, "1C0A"},
+        Case{"backspace_tab_shift_tab",
+             {Down{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE}, Down{SDL_SCANCODE_TAB, SDLK_TAB},
+              Down{SDL_SCANCODE_TAB, SDLK_TAB, kShift}},
+             "0E08 0F09 0F00"},
+        Case{"function_keys",
+             {Down{SDL_SCANCODE_F1, SDLK_F1}, Down{SDL_SCANCODE_F10, SDLK_F10},
+              Down{SDL_SCANCODE_F11, SDLK_F11}, Down{SDL_SCANCODE_F12, SDLK_F12}},
+             "3B00 4400 8500 8600"},
+        Case{"function_keys_with_shift_ctrl_alt",
+             {Down{SDL_SCANCODE_F1, SDLK_F1, kShift}, Down{SDL_SCANCODE_F2, SDLK_F2, kCtrl},
+              Down{SDL_SCANCODE_F3, SDLK_F3, kAlt}, Down{SDL_SCANCODE_F12, SDLK_F12, kAlt}},
+             "5400 5F00 6A00 8C00"},
+        Case{"cursor_block",
+             {Down{SDL_SCANCODE_UP, SDLK_UP}, Down{SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN},
+              Down{SDL_SCANCODE_HOME, SDLK_HOME}, Down{SDL_SCANCODE_DELETE, SDLK_DELETE},
+              Down{SDL_SCANCODE_INSERT, SDLK_INSERT}},
+             "4800 5100 4700 5300 5200"},
+        Case{"ctrl_cursor_block",
+             {Down{SDL_SCANCODE_LEFT, SDLK_LEFT, kCtrl},
+              Down{SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, kCtrl},
+              Down{SDL_SCANCODE_END, SDLK_END, kCtrl}},
+             "7300 8400 7500"},
+        Case{"keypad_without_num_lock_moves", {Down{SDL_SCANCODE_KP_8, SDLK_KP_8}}, "4800"},
+        Case{"keypad_with_num_lock_types",
+             {Down{SDL_SCANCODE_KP_8, SDLK_KP_8, kNum}, Text{"8"}},
+             "4838"},
+        Case{"ctrl_letter_by_the_layouts_letter",
+             // A French keyboard: the key at the PC's Q place is A; Ctrl with it is Ctrl-A.
+             {Down{SDL_SCANCODE_Q, SDLK_a, kCtrl}, Text{"a"}},
+             "1001"},
+        Case{"alt_letter_and_digit",
+             {Down{SDL_SCANCODE_X, SDLK_x, kAlt}, Text{"x"}, Down{SDL_SCANCODE_1, SDLK_1, kAlt}},
+             "2D00 7800"},
+        Case{"ctrl_c_and_ctrl_pause_are_ctrl_break",
+             {Down{SDL_SCANCODE_C, SDLK_c, kCtrl}, Down{SDL_SCANCODE_PAUSE, SDLK_PAUSE, kCtrl}},
+             "break break"},
+        Case{"pause_alone_is_nothing", {Down{SDL_SCANCODE_PAUSE, SDLK_PAUSE}}, ""},
+        Case{"ctrl_f4_changes_disks", {Down{SDL_SCANCODE_F4, SDLK_F4, kCtrl}}, "disks"},
+        Case{"alt_enter_full_screen", {Down{SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt}}, "full"},
+        Case{"modifier_alone_is_nothing", {Down{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift}}, ""}),
+    testing::named_by([](const auto& c) { return std::string(c.name); }));
+
+}  // namespace
+}  // namespace zeph
