@@ -53,14 +53,20 @@ std::string env_or_empty(const char* name) {
     return v ? v : "";
 }
 
-// The terminal display on standard input and output, colours as COLORTERM and TERM tell.
-// Throws std::runtime_error with a one-line message when they are not both terminals.
-std::unique_ptr<Display> make_terminal(Clock& clock, std::function<void()> disk_change) {
+// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
+// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
+// the terminal cannot show a full screen.
+std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
+                                       std::function<void()> disk_change) {
     TerminalDisplay::Options o;
+    if (settings.cells != Settings::Cells::automatic)
+        o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
+                                                             : CellPattern::quadrants;
     o.in_fd = STDIN_FILENO;
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
     return std::make_unique<TerminalDisplay>(clock, std::move(o));
 }
@@ -111,7 +117,7 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         if (disk_change_) disk_change_();
     };
     if (settings.display == Settings::Display::terminal) {
-        display_ = make_terminal(*clock_, disk_change);
+        display_ = make_terminal(*clock_, settings, disk_change);
     } else if (settings.display == Settings::Display::window) {
         WindowDisplay::Options o;
         o.program = options.program;

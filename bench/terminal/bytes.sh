@@ -1,64 +1,80 @@
 #!/usr/bin/env bash
-# Bytes a full-screen viewer sends to the terminal per key, against less on the same document
-# in the same run: the median bytes for a one-line scroll (Down), a page (PgDn) and back (Up).
-# Usage: bench/terminal/bytes.sh [DOCUMENT]   (default: a made-up document of 100 lines)
-# Needs the build (scripts/build): build/bin/ptycount, and build/bin/miravel once it exists.
-# MIRAVEL_START (default Space): the keys that take miravel past its intro.
+# Bytes a full-screen viewer sends to the terminal per move, against less on the same document
+# in the same run (less driven with its own keys, so that its figure holds no echo): the first
+# screen, and the median bytes of a line down (Down / j), a line up (Up / k), a page down
+# (PgDn / Space), a page up (PgUp / b), the end (End / G) and the start (Home / g).
+# Usage: bench/terminal/bytes.sh [DOCUMENT...]
+#   default: the licence texts in /usr/share/common-licenses, with numbered lines and CR LF
+# Needs the build (scripts/build): build/bin/ptycount and build/bin/miravel.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${ZEPH_BIN:-$root/build/bin}
-ptycount=$bin/ptycount
-[ -x "$ptycount" ] || { echo "bytes.sh: $ptycount not built (scripts/build)" >&2; exit 2; }
+for p in ptycount miravel; do
+    [ -x "$bin/$p" ] || { echo "bytes.sh: $bin/$p not built (scripts/build)" >&2; exit 2; }
+done
+command -v less >/dev/null || { echo "bytes.sh: needs less" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-doc=${1:-}
-if [ -z "$doc" ]; then
-    doc=$work/document.txt
-    for i in $(seq 1 100); do
-        printf 'Line %3d of a plain document, long enough to fill most of the row it stands on.\r\n' "$i"
-    done >"$doc"
+sources=("$@")
+if ((${#sources[@]} == 0)); then
+    for f in GPL-3 Apache-2.0 MPL-2.0 LGPL-2.1; do
+        [ -f "/usr/share/common-licenses/$f" ] && sources+=("/usr/share/common-licenses/$f")
+    done
 fi
+((${#sources[@]})) || { echo "bytes.sh: no document" >&2; exit 2; }
 
-keys="Down*20 PgDn*3 Up*20"
 export TERM=xterm-256color
-unset COLORTERM
+unset COLORTERM NO_COLOR
 
-# Prints "startup S down D pgdn P up U" (medians) for one program run by ptycount.
+# Prints "first F down D up U pgdn P pgup B end E home H": the first screen and the median of
+# each move, for one program run by ptycount with the keys of the six moves.
 measure() {
-    local quit=$1 start=$2
+    local keys=$1 quit=$2
     shift 2
-    "$ptycount" --settle 200 --start "$start" "$keys $quit" -- "$@" >"$work/counts" || true
-    awk -v quit="$quit" '
-        /^startup/ { startup = $2 }
-        /^key Down/ { down[nd++] = $3 }
-        /^key PgDn/ { pgdn[np++] = $3 }
-        /^key Up/ { up[nu++] = $3 }
-        function median(a, n,   i, j, t) {
+    "$bin/ptycount" --settle 200 "$keys $quit" -- "$@" >"$work/counts" || true
+    awk -v names="$keys" '
+        BEGIN { split("down up pgdn pgup end home", move); n = split(names, k, " ")
+                for (i = 1; i <= n; i++) { sub(/\*.*/, "", k[i]); of[k[i]] = move[i] } }
+        /^startup/ { first = $2 }
+        /^key/ && ($2 in of) { m = of[$2]; v[m, c[m]++] = $3 }
+        function median(m,   i, j, t, n, a) {
+            n = c[m]; for (i = 0; i < n; i++) a[i] = v[m, i]
             for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
             return n ? (n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2) : 0
         }
-        END { printf "startup %d down %s pgdn %s up %s\n", startup, median(down, nd), median(pgdn, np), median(up, nu) }
+        END { printf "first %d", first; for (i = 1; i <= 6; i++) printf " %s %s", move[i], median(move[i]); print "" }
     ' "$work/counts"
 }
 
-report() {
-    printf '%-8s startup %6d bytes   Down %6s   PgDn %6s   Up %6s  (median bytes per key)\n' "$1" "$3" "$5" "$7" "$9"
-}
-
-less_line=$(LESS= LESSHISTFILE=- measure q "" less "$doc")
-# shellcheck disable=SC2086
-report less $less_line
-if [ -x "$bin/miravel" ]; then
-    # MIRAVEL_START: the keys that take it past the intro to the first page; Esc ends the viewer.
-    miravel_line=$(ZEPH_DISPLAY=terminal ZEPH_AUDIO=none measure Esc "${MIRAVEL_START:-Space}" \
-        "$bin/miravel" "$doc")
-    # shellcheck disable=SC2086
-    report miravel $miravel_line
-    read -r _ _ _ ld _ lp _ lu <<<"$less_line"
-    read -r _ _ _ md _ mp _ mu <<<"$miravel_line"
-    awk -v ld="$ld" -v lp="$lp" -v lu="$lu" -v md="$md" -v mp="$mp" -v mu="$mu" 'BEGIN {
-        printf "ratio miravel/less: Down %.2f  PgDn %.2f  Up %.2f\n", md / ld, mp / lp, mu / lu }'
-else
-    echo "miravel not built yet: only the reference measured"
-fi
+printf '%-14s %-8s %7s %6s %6s %6s %6s %6s %6s\n' document program first down up pgdn pgup end home
+all=()
+for src in "${sources[@]}"; do
+    name=$(basename "$src")
+    doc=$work/$name.txt
+    # Numbered lines of at most 79 characters, tabs expanded, CR LF.
+    expand "$src" | awk '{ printf "%4d  %s\r\n", NR, substr($0, 1, 73) }' >"$doc"
+    l=$(LESS= LESSOPEN= LESSCLOSE= LESSHISTFILE=- measure "j*15 k*15 Space*4 b*4 G g" q less "$doc")
+    m=$(ZEPH_VIDEO=ega ZEPH_DISPLAY=terminal ZEPH_AUDIO=none \
+        measure "Down*15 Up*15 PgDn*4 PgUp*4 End Home" Esc "$bin/miravel" "$doc")
+    for who in less miravel; do
+        line=$l
+        [ "$who" = miravel ] && line=$m
+        # shellcheck disable=SC2086
+        set -- $line
+        printf '%-14s %-8s %7s %6s %6s %6s %6s %6s %6s\n' "$name" "$who" "$2" "$4" "$6" "$8" "${10}" "${12}" "${14}"
+    done
+    ratios=$(awk -v l="$l" -v m="$m" 'BEGIN { nl = split(l, a, " "); split(m, b, " ")
+        for (i = 2; i <= nl; i += 2) printf " %.2f", b[i] / a[i] }')
+    printf '%-14s %-8s%s\n' "$name" ratio "$(awk '{ printf "%8s %6s %6s %6s %6s %6s %6s", $1, $2, $3, $4, $5, $6, $7 }' <<<"$ratios")"
+    all+=("$ratios")
+done
+# The median ratio of each column over the documents.
+printf '%s\n' "${all[@]}" | awk '
+    { for (i = 1; i <= NF; i++) v[i, NR] = $i; cols = NF }
+    END { printf "%-14s %-8s", "median", "ratio"
+          for (i = 1; i <= cols; i++) { n = 0; for (r = 1; r <= NR; r++) a[n++] = v[i, r]
+              for (x = 0; x < n; x++) for (y = x + 1; y < n; y++) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
+              printf(i == 1 ? " %7.2f" : " %6.2f", n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2) }
+          print "" }'
+echo "(bytes; ratio: miravel / less; goals: every move at most 1.00, the first screen at most 1.50)"

@@ -25,10 +25,27 @@ int distance(Rgb a, Rgb b) {
 
 }  // namespace
 
-ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
+ColourDepth colour_depth(std::string_view colorterm, std::string_view term, int entry_colours,
+                         bool no_colour) {
+    if (no_colour || (entry_colours >= 0 && entry_colours < 8)) return ColourDepth::monochrome;
     if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::truecolour;
-    if (term.find("256color") != std::string_view::npos) return ColourDepth::palette256;
-    return ColourDepth::ansi16;
+    if (entry_colours < 0)
+        return term.find("256color") != std::string_view::npos ? ColourDepth::palette256
+                                                               : ColourDepth::ansi16;
+    return entry_colours >= 256  ? ColourDepth::palette256
+           : entry_colours >= 16 ? ColourDepth::ansi16
+                                 : ColourDepth::ansi8;
+}
+
+std::string monochrome_sgr(std::uint8_t attr) {
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+    std::string out = "0";
+    if (fg & 8) out += ";1";
+    if ((fg & 7) != 0 && (fg & 7) != 7) out += ";4";
+    if (attr & 0x80) out += ";5";
+    if (bg != 0) out += ";7";
+    if (fg == bg) out += ";8";
+    return out;
 }
 
 int nearest_256(Rgb c) {
@@ -60,6 +77,13 @@ void append_colour(std::string& out, int colour, bool background, ColourDepth de
             out += std::to_string(base + ansi_of_pc(colour));
             break;
         }
+        case ColourDepth::ansi8:
+            // Eight colours: a bright foreground is the bold one; a background stays dark.
+            if (!background) out += colour & 8 ? "1;" : "22;";
+            out += std::to_string((background ? 40 : 30) + ansi_of_pc(colour));
+            break;
+        case ColourDepth::monochrome:
+            break;
     }
 }
 

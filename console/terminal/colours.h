@@ -7,11 +7,22 @@
 
 namespace zeph {
 
-// How many colours the terminal shows, as its environment tells.
-enum class ColourDepth { ansi16, palette256, truecolour };
+// How the terminal shows the PC's colours. monochrome: in the terminal's own colours, the
+// attributes as bold, reverse, underline and blink; ansi8: eight colours, the bright
+// foregrounds as bold.
+enum class ColourDepth { monochrome, ansi8, ansi16, palette256, truecolour };
 
-// COLORTERM truecolor/24bit: 24-bit; else TERM naming 256color: the 256-colour palette; else 16.
-ColourDepth colour_depth(std::string_view colorterm, std::string_view term);
+// no_colour ($NO_COLOR set and not empty) or an entry without colours: monochrome; else
+// COLORTERM truecolor/24bit: 24-bit; else the entry's number of colours (entry_colours), or
+// without an entry (-1) TERM naming 256color: the 256-colour palette, else 16.
+ColourDepth colour_depth(std::string_view colorterm, std::string_view term, int entry_colours = -1,
+                         bool no_colour = false);
+
+// The SGR parameters of a PC attribute on a monochrome terminal, as a monochrome adapter showed
+// it: bright foreground bold, a non-black background reverse, blink as blink. A coloured
+// foreground (not black, grey or white) is underlined, so that a highlight or a selection
+// made by colour alone stays visible; a foreground as dark as the background is hidden.
+std::string monochrome_sgr(std::uint8_t attr);
 
 // The entry of the 256-colour palette (its fixed cube and grey ramp, not the themed first 16)
 // nearest to an RGB value.

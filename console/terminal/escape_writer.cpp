@@ -5,7 +5,8 @@
 
 namespace zeph {
 
-EscapeWriter::EscapeWriter(ColourDepth depth) {
+EscapeWriter::EscapeWriter(ColourDepth depth, TerminalCaps caps)
+    : depth_(depth), caps_(std::move(caps)) {
     for (int c = 0; c < 16; ++c) {
         append_colour(fg_[c], c, false, depth);
         append_colour(bg_[c], c, true, depth);
@@ -28,12 +29,26 @@ void EscapeWriter::forget() {
 
 void EscapeWriter::move_to(int col, int row) {
     if (row_ == row && col_ == col) return;
-    if (row_ == row && col_ != 0 && col == 1) {
+    // A line feed moves down without scrolling unless the cursor is on the region's last row.
+    const bool feed = row == row_ + 1 && col_ != 0 && region_bottom_ != 0 &&
+                      row_ != region_bottom_ && row_ < ScreenModel::kRows;
+    if (!caps_.ansi_cursor) {
+        out_ += expand(caps_.cursor_address, row - 1, col - 1);
+    } else if (row_ == row && col_ != 0 && col == 1) {
         out_ += '\r';
+    } else if (row_ == row && col == col_ - 1) {
+        out_ += '\b';
     } else if (row_ == row && col_ != 0 && col > col_) {
         out_ += "\x1b[";
         if (col - col_ > 1) out_ += std::to_string(col - col_);
         out_ += 'C';
+    } else if (row_ == row && col_ != 0 && col < 10) {
+        // Back to a column near the start: shorter than an address.
+        out_ += "\r\x1b[";
+        if (col - 1 > 1) out_ += std::to_string(col - 1);
+        out_ += 'C';
+    } else if (feed && (col == 1 || col == col_)) {
+        out_ += col == col_ ? "\n" : "\r\n";
     } else {
         out_ += "\x1b[" + std::to_string(row);
         if (col > 1) out_ += ';' + std::to_string(col);
@@ -44,6 +59,12 @@ void EscapeWriter::move_to(int col, int row) {
 }
 
 void EscapeWriter::sgr_colours(std::uint8_t attr, bool full) {
+    if (depth_ == ColourDepth::monochrome) {
+        const std::string style = monochrome_sgr(attr);
+        if (full || style != monochrome_sgr(static_cast<std::uint8_t>(attr_)))
+            out_ += "\x1b[" + style + 'm';
+        return;
+    }
     const int old = attr_;
     out_ += "\x1b[";
     std::string params;
@@ -74,39 +95,73 @@ void EscapeWriter::default_colours() {
     attr_ = kDefault;
 }
 
-void EscapeWriter::glyph(std::uint8_t code) {
+void EscapeWriter::glyph(std::uint8_t code, int count) {
+    const std::size_t start = out_.size();
     append_cp437(out_, code);
+    const std::size_t size = out_.size() - start;
+    const std::string rep = "\x1b[" + std::to_string(count - 1) + 'b';
+    if (count > 1 && caps_.repeats && rep.size() < size * (count - 1)) {
+        out_ += rep;
+    } else {
+        for (int i = 1; i < count; ++i) out_.append(out_, start, size);
+    }
     // At the right edge the terminal's cursor stays, or waits to wrap: not known.
-    if (col_ != 0 && ++col_ > ScreenModel::kColumns) col_ = 0;
+    if (col_ != 0 && (col_ += count) > ScreenModel::kColumns) col_ = 0;
+}
+
+void EscapeWriter::erase_line() {
+    out_ += caps_.erase_line;
+}
+
+bool EscapeWriter::erases_as(std::uint8_t attr) const {
+    if (depth_ == ColourDepth::monochrome) return blank_look(attr) == 0;
+    return caps_.erase_in_colour;
+}
+
+std::uint8_t EscapeWriter::blank_attribute(std::uint8_t attr) const {
+    if (depth_ == ColourDepth::monochrome)  // plain, or plain reverse: black on grey
+        return static_cast<std::uint8_t>((attr & 0x70) ? attr & 0x70 : 0x07);
+    if (attr_ < 0) return attr;
+    return static_cast<std::uint8_t>((attr & 0x70) | (attr_ & 0x8F));
+}
+
+int EscapeWriter::blank_look(std::uint8_t attr) const {
+    if (depth_ != ColourDepth::monochrome) return (attr >> 4) & 7;
+    // A blank (written without underline) shows only reverse video.
+    return (attr & 0x70) != 0 ? 1 : 0;
 }
 
 void EscapeWriter::scroll(int top, int bottom, bool down, int count) {
     if (region_top_ != top || region_bottom_ != bottom) {
-        out_ += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
+        out_ += expand(caps_.scroll_region, top - 1, bottom - 1);
         region_top_ = top;
         region_bottom_ = bottom;
-        col_ = row_ = 1;  // setting the region homes the cursor
+        col_ = row_ = caps_.ansi_cursor ? 1 : 0;  // setting the region homes the cursor
     }
-    if (count == 1) {
-        // A line feed on the region's last row scrolls it up; a reverse index on its first
-        // row scrolls it down. Either leaves the cursor on the freed row.
-        move_to(1, down ? top : bottom);
-        out_ += down ? "\x1bM" : "\n";
+    const std::string& one = down ? caps_.scroll_reverse : caps_.scroll_forward;
+    const std::string& many = down ? caps_.insert_lines : caps_.delete_lines;
+    if (count == 1 || many.empty()) {
+        // A line feed on the region's last row scrolls it up, a reverse index on its first row
+        // down, whatever the column; the cursor stays on the freed row.
+        const int edge = down ? top : bottom;
+        if (row_ != edge) move_to(1, edge);
+        for (int i = 0; i < count; ++i) out_ += one;
         return;
     }
     move_to(1, top);
-    out_ += "\x1b[" + std::to_string(count) + (down ? 'L' : 'M');
+    out_ += expand(many, count);
+    col_ = 0;  // some terminals go to the first column, some do not
 }
 
 void EscapeWriter::clear_screen() {
     default_colours();
-    out_ += "\x1b[H\x1b[2J";
+    out_ += caps_.clear;
     col_ = row_ = 1;
 }
 
 void EscapeWriter::hide_cursor() {
     if (visible_ == 0) return;
-    out_ += "\x1b[?25l";
+    out_ += caps_.hide_cursor;
     visible_ = 0;
 }
 
@@ -116,14 +171,15 @@ void EscapeWriter::cursor(int col, int row, int shape) {
         return;
     }
     move_to(col, row);
-    if (shape_ != shape) {
-        // The PC's cursor blinks: DECSCUSR 1 is a blinking block, 3 a blinking underline.
-        out_ += shape == 1 ? "\x1b[1 q" : "\x1b[3 q";
-        shape_ = shape;
-    }
     if (visible_ != 1) {
-        out_ += "\x1b[?25h";
+        out_ += caps_.show_cursor;
         visible_ = 1;
+        // More than DECTCEM (xterm's cnorm also stops the blinking): the shape goes again.
+        if (caps_.show_cursor != "\x1b[?25h") shape_ = kUnknown;
+    }
+    if (shape_ != shape) {
+        out_ += shape == 1 ? caps_.block_cursor : caps_.underline_cursor;
+        shape_ = shape;
     }
 }
 

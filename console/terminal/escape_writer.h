@@ -4,14 +4,16 @@
 #include <string>
 
 #include "console/terminal/colours.h"
+#include "console/terminal/terminal_caps.h"
 
 namespace zeph {
 
-// Builds the bytes that bring a terminal to a new state, remembering where its cursor is and
-// which colours are set so that it sends only what changes. Rows and columns are 1-based.
+// Builds the bytes that bring a terminal to a new state, remembering where its cursor is, which
+// colours are set and which scroll region holds, so that it sends only what changes. The
+// sequences are the terminal's own (TerminalCaps). Rows and columns are 1-based.
 class EscapeWriter {
   public:
-    explicit EscapeWriter(ColourDepth depth);
+    explicit EscapeWriter(ColourDepth depth, TerminalCaps caps = {});
 
     const std::string& bytes() const { return out_; }
     std::string take();
@@ -25,8 +27,28 @@ class EscapeWriter {
     void attribute(std::uint8_t attr);
     // The terminal's own colours.
     void default_colours();
-    // A CP437 code at the cursor, as its glyph.
-    void glyph(std::uint8_t code);
+    // A CP437 code at the cursor, as its glyph; count of them in a row (repeated by the
+    // terminal where it can and that is shorter).
+    void glyph(std::uint8_t code, int count = 1);
+    // The cursor's column and row, 0 where not known.
+    int column() const { return col_; }
+    int row() const { return row_; }
+    // Erases from the cursor to the end of its row, in the current attribute.
+    void erase_line();
+    // Whether erase_line() (and a scroll's freed rows) shows blanks in attr exactly.
+    bool erases_as(std::uint8_t attr) const;
+    // The attribute to write a blank in attr with: its background; the foreground and blink,
+    // which a blank does not show, as the terminal has them (in monochrome none, or the blank
+    // would be underlined).
+    std::uint8_t blank_attribute(std::uint8_t attr) const;
+    // What a blank cell in attr looks like: two attributes with the same look show the same
+    // blank.
+    int blank_look(std::uint8_t attr) const;
+    bool can_erase_line() const { return !caps_.erase_line.empty(); }
+    // Writing the bottom-right cell does not scroll the screen.
+    bool can_write_last_cell() const { return !caps_.autowrap_off.empty() || caps_.wraps_late; }
+    // The terminal can move rows inside a scroll region.
+    bool can_scroll() const { return !caps_.scroll_region.empty(); }
     // Moves rows top..bottom by count inside a scroll region (down: insert lines at top).
     // The region stays set afterwards: the next scroll of the same rows costs a line feed.
     void scroll(int top, int bottom, bool down, int count);
@@ -40,10 +62,13 @@ class EscapeWriter {
     // 07 is written in the terminal's own colours.
     void plain_byte(std::uint8_t code, std::uint8_t attr);
     void raw(std::string_view bytes) { out_ += bytes; }
+    const TerminalCaps& caps() const { return caps_; }
 
   private:
     void sgr_colours(std::uint8_t attr, bool full);
 
+    ColourDepth depth_;
+    TerminalCaps caps_;
     std::string out_;
     std::array<std::string, 16> fg_, bg_;  // SGR parameters of each PC colour
     int col_ = 0, row_ = 0;                // 0: not known

@@ -197,6 +197,14 @@ void KeyParser::clear() {
 KeyParser::Scan KeyParser::scan_escape(std::size_t& length,
                                        std::optional<TerminalInput>& out) const {
     const std::string_view b = buf_;
+    for (const KeySequence& s : sequences_) {
+        if (b.starts_with(s.bytes)) {
+            length = s.bytes.size();
+            out = TerminalInput{s.key, false};
+            return Scan::complete;
+        }
+        if (std::string_view(s.bytes).starts_with(b)) return Scan::partial;
+    }
     if (b.size() < 2) return Scan::partial;
     const char intro = b[1];
     if (intro == '[' || intro == 'O') {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key.h"
 
@@ -14,6 +15,12 @@ namespace zeph {
 struct TerminalInput {
     Key key;
     bool disk_change = false;
+};
+
+// A key sequence a terminal's entry names, and the PC key it is.
+struct KeySequence {
+    std::string bytes;
+    Key key;
 };
 
 // Turns the bytes a terminal sends for its keys (xterm, VT220, rxvt, the Linux console, tmux)
@@ -34,6 +41,8 @@ class KeyParser {
     // When a waiting prefix will be given up, if one waits.
     std::optional<std::uint64_t> deadline() const;
     void clear();
+    // The terminal's own key sequences, tried before the ones built in.
+    void set_sequences(std::vector<KeySequence> sequences) { sequences_ = std::move(sequences); }
 
   private:
     enum class Scan { complete, partial, invalid, too_long };
@@ -46,6 +55,7 @@ class KeyParser {
     Scan scan_utf8(std::size_t& length, std::optional<TerminalInput>& out) const;
 
     std::string buf_;
+    std::vector<KeySequence> sequences_;
     std::deque<TerminalInput> ready_;
     // An over-long sequence is being dropped up to its final byte.
     bool dropping_ = false;

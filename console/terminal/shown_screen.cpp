@@ -8,6 +8,12 @@ namespace {
 constexpr int kCols = ScreenModel::kColumns;
 // Unchanged cells between two changes are sent again when that is shorter than a cursor move.
 constexpr int kMaxGap = 4;
+// Erasing to the end of the row (3 bytes and perhaps a colour) pays from this many blanks.
+constexpr int kMinErase = 4;
+
+bool blank(std::uint8_t ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
+}
 
 }  // namespace
 
@@ -19,31 +25,63 @@ void ShownScreen::replay(int top, int bottom, bool down, int count, EscapeWriter
     count = std::min(count, bottom - top + 1);
     w.hide_cursor();
     w.scroll(top, bottom, down, count);
+    // The freed rows are blanks in the current colours where the terminal erases in them.
+    const int attr = w.current_attribute();
+    const Cell freed = attr >= 0 && w.erases_as(static_cast<std::uint8_t>(attr))
+                           ? Cell{' ', static_cast<std::uint8_t>(attr), true}
+                           : Cell{};
     const int moved = bottom - top + 1 - count;
     auto row_begin = [&](int row) { return cells_.begin() + (row - 1) * kCols; };
     if (down) {
         std::move_backward(row_begin(top), row_begin(top + moved), row_begin(bottom + 1));
-        std::fill(row_begin(top), row_begin(top + count), Cell{});
+        std::fill(row_begin(top), row_begin(top + count), freed);
     } else {
         std::move(row_begin(top + count), row_begin(bottom + 1), row_begin(top));
-        std::fill(row_begin(top + moved), row_begin(bottom + 1), Cell{});
+        std::fill(row_begin(top + moved), row_begin(bottom + 1), freed);
     }
 }
 
+bool ShownScreen::changed(const ScreenModel& screen, int col, int row, const ScreenView& view,
+                          const EscapeWriter& w) const {
+    const Cell& shown = at(col, row);
+    const std::uint8_t ch = screen.char_at(col, row), attr = screen.attr_at(col, row);
+    if (col == view.first_column + view.columns - 1 && row == view.first_row + view.rows - 1 &&
+        !w.can_write_last_cell())
+        return false;
+    if (!shown.known) return true;
+    if (blank(ch) && blank(shown.ch)) return w.blank_look(attr) != w.blank_look(shown.attr);
+    return ch != shown.ch || attr != shown.attr;
+}
+
 void ShownScreen::collect_runs(const ScreenModel& screen, int row, const ScreenView& view,
-                               std::vector<Run>& runs) {
-    auto changed = [&](int col) {
-        return !(at(col, row) == Cell{screen.char_at(col, row), screen.attr_at(col, row), true});
-    };
+                               const EscapeWriter& w, std::vector<Run>& runs) const {
+    const std::size_t row_start = runs.size();
     const int last = view.first_column + view.columns - 1;
     for (int col = view.first_column; col <= last; ++col) {
-        if (!changed(col)) continue;
+        if (!changed(screen, col, row, view, w)) continue;
         int end = col;
         for (int c = col + 1; c <= last && c - end <= kMaxGap + 1; ++c)
-            if (changed(c)) end = c;
+            if (changed(screen, c, row, view, w)) end = c;
         runs.push_back({row, col, end});
         col = end;
     }
+    if (runs.size() == row_start || !w.can_erase_line()) return;
+    // The blanks that end the row as the terminal shows it, in one look that erasing gives.
+    const std::uint8_t attr = screen.attr_at(last, row);
+    if (!w.erases_as(attr)) return;
+    int from = last + 1;
+    while (from > view.first_column && blank(screen.char_at(from - 1, row)) &&
+           w.blank_look(screen.attr_at(from - 1, row)) == w.blank_look(attr))
+        --from;
+    int to_change = 0;
+    for (int c = from; c <= last; ++c) to_change += changed(screen, c, row, view, w);
+    if (to_change < kMinErase) return;
+    // The first run reaching the blanks erases them, and any run after it goes.
+    auto carrier = std::find_if(runs.begin() + static_cast<std::ptrdiff_t>(row_start), runs.end(),
+                                [&](const Run& r) { return r.last >= from; });
+    carrier->erase_from = std::max(carrier->first, from);
+    carrier->last = last;
+    runs.erase(carrier + 1, runs.end());
 }
 
 bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const {
@@ -52,23 +90,83 @@ bool ShownScreen::run_in_attribute(const ScreenModel& screen, const Run& run, in
     return true;
 }
 
+int ShownScreen::lead_in(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                         const EscapeWriter& w) const {
+    // From the cursor's column on the same row, or from the first column after a CR, the
+    // unchanged cells before the run cost less than a move, when they need no colour change.
+    if (w.row() == 0 || w.row() + view.first_row - 1 != run.row) return run.first;
+    const int cursor = w.column() == 0 ? 0 : w.column() + view.first_column - 1;
+    if (cursor == run.first) return run.first;
+    const int from = cursor != 0 && cursor < run.first ? cursor : view.first_column;
+    if (run.first - from > kMaxGap) return run.first;
+    for (int c = from; c < run.first; ++c)
+        if (screen.attr_at(c, run.row) != screen.attr_at(run.first, run.row)) return run.first;
+    return from;
+}
+
 void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
                            EscapeWriter& w) {
     w.hide_cursor();  // no cursor flickering over the cells being drawn
-    w.move_to(run.first - view.first_column + 1, run.row - view.first_row + 1);
-    for (int c = run.first; c <= run.last; ++c) {
-        Cell cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
-        w.attribute(cell.attr);
-        w.glyph(cell.ch);
-        at(c, run.row) = cell;
+    const int y = run.row - view.first_row + 1;
+    auto x = [&](int col) { return col - view.first_column + 1; };
+    const int first = lead_in(screen, run, view, w);
+    w.move_to(x(first), y);
+    const int written = run.erase_from ? run.erase_from - 1 : run.last;
+    for (int c = first; c <= written;) {
+        const std::uint8_t ch = screen.char_at(c, run.row), attr = screen.attr_at(c, run.row);
+        int same = 1;
+        while (c + same <= written && screen.char_at(c + same, run.row) == ch &&
+               screen.attr_at(c + same, run.row) == attr)
+            ++same;
+        // Blanks between two words of one attribute stay in it (an underline goes on under
+        // them); other blanks take the look they need and nothing more.
+        const int next = c + same, current = w.current_attribute();
+        const bool inside = next <= written && !blank(screen.char_at(next, run.row)) &&
+                            screen.attr_at(next, run.row) == current &&
+                            w.blank_look(attr) == w.blank_look(static_cast<std::uint8_t>(current));
+        if (!blank(ch)) {
+            w.attribute(attr);
+        } else if (!inside) {
+            w.attribute(w.blank_attribute(attr));
+        }
+        w.glyph(ch, same);
+        for (int i = 0; i < same; ++i) at(c + i, run.row) = Cell{ch, attr, true};
+        c += same;
+    }
+    if (run.erase_from) {
+        w.move_to(x(run.erase_from), y);
+        w.attribute(w.blank_attribute(screen.attr_at(run.erase_from, run.row)));
+        w.erase_line();
+        for (int c = run.erase_from; c <= run.last; ++c)
+            at(c, run.row) = Cell{screen.char_at(c, run.row), screen.attr_at(c, run.row), true};
     }
     // At a narrow terminal's right edge the cursor stays put, where the writer cannot know it.
-    if (view.columns < kCols && run.last == view.first_column + view.columns - 1)
+    if (view.columns < kCols && written == view.first_column + view.columns - 1)
         w.forget_position();
+}
+
+void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
+                               const ScreenView& view, bool only_current, EscapeWriter& w) {
+    std::vector<Run> runs;
+    for (int row = view.first_row; row < view.first_row + view.rows; ++row)
+        if (rows[row]) collect_runs(screen, row, view, w, runs);
+    // Runs in the colours the terminal already has go first: a small update (a line moved
+    // and the status figures) then changes colours once, not twice.
+    const int attr = w.current_attribute();
+    auto current = std::stable_partition(
+        runs.begin(), runs.end(), [&](const Run& r) { return run_in_attribute(screen, r, attr); });
+    if (only_current) runs.erase(current, runs.end());
+    for (const Run& r : runs) draw_run(screen, r, view, w);
 }
 
 void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
                          EscapeWriter& w, const ScreenView& view) {
+    struct Block {
+        int top, bottom, count;
+        bool down;
+    };
+    std::vector<Block> blocks;
+    std::vector<bool> outside(ScreenModel::kRows + 1, true);
     // A cut view has no terminal rows for what scrolled out of it: the cells are redrawn.
     for (std::size_t i = 0; view.whole() && i < scrolls.size();) {
         const auto& s = scrolls[i];
@@ -78,20 +176,18 @@ void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenMode
                scrolls[j].area.left == s.area.left && scrolls[j].area.right == s.area.right)
             ++j;
         // Only whole-width blocks: the terminal's region spans every column.
-        if (s.area.left == 1 && s.area.right == kCols && s.area.top < s.area.bottom) {
-            replay(s.area.top, s.area.bottom, s.down, static_cast<int>(j - i), w);
+        if (w.can_scroll() && s.area.left == 1 && s.area.right == kCols &&
+            s.area.top < s.area.bottom) {
+            blocks.push_back({s.area.top, s.area.bottom, static_cast<int>(j - i), s.down});
+            for (int row = s.area.top; row <= s.area.bottom; ++row) outside[row] = false;
         }
         i = j;
     }
-    std::vector<Run> runs;
-    for (int row = view.first_row; row < view.first_row + view.rows; ++row)
-        collect_runs(screen, row, view, runs);
-    // Runs in the colours the terminal already has go first: a small update (a line moved
-    // and the status figures) then changes colours once, not twice.
-    const int attr = w.current_attribute();
-    std::stable_partition(runs.begin(), runs.end(),
-                          [&](const Run& r) { return run_in_attribute(screen, r, attr); });
-    for (const Run& r : runs) draw_run(screen, r, view, w);
+    // The rows no scroll moves can change first where the cursor and colours are at hand
+    // (the status figures after the last line's).
+    if (!blocks.empty()) draw_changes(screen, outside, view, true, w);
+    for (const Block& b : blocks) replay(b.top, b.bottom, b.down, b.count, w);
+    draw_changes(screen, std::vector<bool>(ScreenModel::kRows + 1, true), view, false, w);
     const int col = screen.cursor_column(), row = screen.cursor_row();
     if (view.shows(col, row)) {
         w.cursor(col - view.first_column + 1, row - view.first_row + 1, screen.cursor_shape());

@@ -10,7 +10,8 @@
 namespace zeph {
 
 // What the terminal shows of the 80x25 screen, so that an update sends only the cells that
-// changed. Scrolls of whole-width windows are replayed with the terminal's own scrolling.
+// changed. Scrolls of whole-width windows are replayed with the terminal's own scrolling;
+// blanks to the end of a row are erased rather than written where the colours allow.
 class ShownScreen {
   public:
     ShownScreen() { invalidate(); }
@@ -26,7 +27,6 @@ class ShownScreen {
     struct Cell {
         std::uint8_t ch = 0, attr = 0;
         bool known = false;
-        bool operator==(const Cell&) const = default;
     };
     Cell& at(int col, int row) { return cells_[(row - 1) * ScreenModel::kColumns + col - 1]; }
     const Cell& at(int col, int row) const {
@@ -35,12 +35,21 @@ class ShownScreen {
     void replay(int top, int bottom, bool down, int count, EscapeWriter& w);
     struct Run {
         int row, first, last;
+        int erase_from = 0;  // from this column on, the row is erased (0: written to last)
     };
+    bool changed(const ScreenModel& screen, int col, int row, const ScreenView& view,
+                 const EscapeWriter& w) const;
     // The changed cells of a row as runs, taking in short gaps of unchanged cells.
     void collect_runs(const ScreenModel& screen, int row, const ScreenView& view,
-                      std::vector<Run>& runs);
+                      const EscapeWriter& w, std::vector<Run>& runs) const;
+    // Where the writing of a run starts: before it where that is cheaper than a move.
+    int lead_in(const ScreenModel& screen, const Run& run, const ScreenView& view,
+                const EscapeWriter& w) const;
     void draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
                   EscapeWriter& w);
+    // Draws the changes on the rows marked (only the runs in the current colours if asked).
+    void draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
+                      const ScreenView& view, bool only_current, EscapeWriter& w);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
     std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 
 #include "console/final_rows.h"
 #include "platform/core/program_exit.h"
@@ -17,16 +18,37 @@ constexpr std::size_t kPlainBuffer = 4096;
 // and each picture costs a scaling and a diff.
 constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
+TerminalCaps usable_caps(const std::string& term) {
+    TerminalCaps caps = terminal_caps(term);
+    if (!caps.refusal.empty()) throw std::runtime_error(caps.refusal);
+    return caps;
+}
+
+// Back to what the terminal had: colours, scroll region, autowrap, cursor shape and
+// visibility, then the main screen (or a cleared one, where there is no other).
+std::string leaving_sequence(const TerminalCaps& c) {
+    std::string s = "\x1b[0m";
+    if (c.ansi_cursor && !c.scroll_region.empty()) s += "\x1b[r";
+    s += c.autowrap_on + c.default_cursor + c.show_cursor;
+    s += c.leave_alternate.empty() ? c.clear : c.leave_alternate;
+    return s;
+}
+
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
     : options_(std::move(options)),
+      caps_(usable_caps(options_.term)),
+      depth_(colour_depth(options_.colorterm, options_.term, caps_.colours, options_.no_colour)),
       clock_(clock),
       session_(options_.in_fd, options_.out_fd),
       reader_(options_.in_fd, clock_),
-      writer_(colour_depth(options_.colorterm, options_.term)),
-      shown_picture_(colour_depth(options_.colorterm, options_.term)),
-      size_(window_size(options_.out_fd)) {}
+      writer_(depth_, caps_),
+      shown_picture_(depth_),
+      size_(window_size(options_.out_fd)) {
+    session_.use_sequences(caps_.enter_alternate + caps_.autowrap_off, leaving_sequence(caps_));
+    parser_.set_sequences(caps_.keys);
+}
 
 TerminalDisplay::~TerminalDisplay() = default;
 
@@ -74,7 +96,8 @@ void TerminalDisplay::present_picture(bool fresh) {
     picture_generation_ = picture_->generation();
     std::string bytes = writer_.take();
     picture_->picture(picture_image_);
-    bytes += shown_picture_.update(picture_cells(picture_image_, size_.value_or(CellSize{80, 25})));
+    bytes += shown_picture_.update(
+        picture_converter_.convert(picture_image_, size_.value_or(CellSize{80, 25})));
     send(bytes);
     // The picture's colours and cursor moves bypass the writer: it knows nothing now.
     writer_.forget();

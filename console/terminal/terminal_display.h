@@ -12,6 +12,7 @@
 #include "console/terminal/picture_cells.h"
 #include "console/terminal/screen_view.h"
 #include "console/terminal/shown_screen.h"
+#include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/window_size.h"
@@ -31,9 +32,12 @@ class TerminalDisplay final : public Display {
         int out_fd = 1;
         std::string colorterm;              // $COLORTERM
         std::string term;                   // $TERM
+        bool no_colour = false;             // $NO_COLOR set and not empty
+        std::optional<CellPattern> cells;   // a picture's cells; unset: by the scale
         std::function<void()> disk_change;  // the host's Ctrl-F4
     };
-    // Throws std::runtime_error when in_fd or out_fd is not a terminal.
+    // Throws std::runtime_error when in_fd or out_fd is not a terminal, or when the terminal
+    // cannot show a full screen.
     TerminalDisplay(Clock& clock, Options options);
     ~TerminalDisplay() override;
 
@@ -71,6 +75,8 @@ class TerminalDisplay final : public Display {
     bool find_break(bool take);
 
     Options options_;
+    TerminalCaps caps_;
+    ColourDepth depth_;
     Clock& clock_;
     TerminalSession session_;
     TerminalSignals signals_;
@@ -79,6 +85,7 @@ class TerminalDisplay final : public Display {
     EscapeWriter writer_;
     ShownScreen shown_;
     const PictureSource* picture_ = nullptr;
+    PictureConverter picture_converter_{options_.cells};
     ShownPicture shown_picture_;
     IndexedImage picture_image_;  // reused from picture to picture
     bool picture_shown_ = false;  // the terminal shows the picture, not the text screen

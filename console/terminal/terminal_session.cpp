@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,9 @@ struct Live {
     volatile std::sig_atomic_t raw_on = 0;  // raw mode is applied now
     volatile std::sig_atomic_t full_screen = 0;
     volatile std::sig_atomic_t title = 0;
+    // The terminal's sequences for entering and leaving the full screen.
+    char enter[256] = {}, leave[256] = {};
+    std::size_t enter_size = 0, leave_size = 0;
     // Standard error while the full screen is up: fd 2 points at held_fd, an unnamed file, and
     // the terminal it pointed at is kept in error_fd.
     int held_fd = -1, error_fd = -1;
@@ -42,6 +46,17 @@ constexpr std::string_view kHeldCut = "terminal: standard error cut at 16 MiB\n"
 constexpr std::string_view kEnterFull = "\x1b[?1049h\x1b[?7l";
 // Colours, scroll region, autowrap, cursor shape and visibility, then the main screen.
 constexpr std::string_view kLeaveFull = "\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+void keep(std::string_view s, char (&buffer)[256], std::size_t& size) {
+    size = std::min(s.size(), sizeof buffer);
+    std::memcpy(buffer, s.data(), size);
+}
+std::string_view entering() {
+    return {live.enter, live.enter_size};
+}
+std::string_view leaving() {
+    return {live.leave, live.leave_size};
+}
 constexpr std::string_view kLeavePlain = "\x1b[0m";
 constexpr std::string_view kTitleBack = "\x1b[23;0t";
 
@@ -119,7 +134,7 @@ void prepare_held_stderr() {
 
 void restore_live() {
     if (!live.active || !live.raw_on) return;
-    put(live.full_screen ? kLeaveFull : kLeavePlain);
+    put(live.full_screen ? leaving() : kLeavePlain);
     if (live.title) put(kTitleBack);
     ::tcsetattr(live.in_fd, TCSANOW, &live.saved);
     live.raw_on = 0;
@@ -151,7 +166,7 @@ void resume_terminal_from_signal() {
             // The shell may have changed the settings while we were stopped: take them again.
             ::tcgetattr(live.in_fd, &live.saved);
             if (live.full_screen) {
-                put(kEnterFull);
+                put(entering());
                 hold_stderr();
             }
         }
@@ -183,6 +198,8 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
     live.raw = raw;
     live.full_screen = 0;
     live.title = 0;
+    keep(kEnterFull, live.enter, live.enter_size);
+    keep(kLeaveFull, live.leave, live.leave_size);
     if (::tcsetattr(in_fd, TCSADRAIN, &raw) != 0)
         throw std::runtime_error(std::string("terminal: cannot enter raw mode: ") +
                                  std::strerror(errno));
@@ -207,22 +224,29 @@ TerminalSession::~TerminalSession() {
     }
 }
 
+void TerminalSession::use_sequences(std::string_view enter, std::string_view leave) {
+    keep(enter, live.enter, live.enter_size);
+    keep(leave, live.leave, live.leave_size);
+}
+
 void TerminalSession::enter_full_screen() {
     if (live.full_screen) return;
     prepare_held_stderr();
-    put(kEnterFull);
+    put(entering());
     live.full_screen = 1;
     hold_stderr();
 }
 
 void TerminalSession::leave_full_screen() {
     if (!live.full_screen) return;
-    put(kLeaveFull);
+    put(leaving());
     live.full_screen = 0;
 }
 
 void TerminalSession::resave_main_screen() {
-    if (live.full_screen) put("\x1b[?1049l\x1b[?1049h");
+    if (!live.full_screen) return;
+    put(leaving());
+    put(entering());
 }
 
 bool TerminalSession::full_screen() const {

@@ -15,6 +15,9 @@ class TerminalSession {
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
+    // The terminal's own sequences for the full screen and for leaving it (xterm's until
+    // told).
+    void use_sequences(std::string_view enter, std::string_view leave);
     // The alternate screen, without autowrap (the bottom-right cell must not scroll).
     void enter_full_screen();
     // Back to the main screen in the terminal's own colours and cursor; raw mode stays.

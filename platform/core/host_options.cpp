@@ -1,5 +1,7 @@
 #include "platform/core/host_options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -69,8 +71,12 @@ std::optional<int> answer_host_option(int argc, char** argv, const ProgramAbout&
         if (about.parts) text.append("\n").append(settings_help(about.parts));
         if (about.manual) text.append("\n").append(manual_line(about.manual));
     }
+    // An answer that could not be written (a full disk, a closed output) is no success.
     std::fputs(text.c_str(), out);
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(stderr, "%s: write error: %s\n", command.c_str(), std::strerror(errno));
+        return 2;
+    }
     return 0;
 }
 

@@ -25,7 +25,8 @@ struct ProgramAbout {
 };
 
 // --help or --version as the only argument: the usage or one version line on out, and the
-// exit status 0. Every other command line is the program's: nullopt.
+// exit status 0 (2 when out could not take it, said on standard error). Every other command
+// line is the program's: nullopt.
 std::optional<int> answer_host_option(int argc, char** argv, const ProgramAbout& about,
                                       std::FILE* out = stdout);
 

@@ -102,6 +102,7 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
     using V = Settings::Video;
     using C = Settings::Cpu;
     using F = Settings::Fm;
+    using P = Settings::Cells;
     if (!choose(lookup, "ZEPH_DISPLAY",
                 {{"terminal", D::terminal}, {"headless", D::headless}, {"window", D::window}},
                 "terminal, headless, window", s.display, r.error) ||
@@ -110,7 +111,10 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
         !choose(lookup, "ZEPH_CPU", {{"286", C::i286}, {"8086", C::i8086}}, "286, 8086", s.cpu,
                 r.error) ||
         !choose(lookup, "ZEPH_FM", {{"opl2", F::opl2}, {"none", F::none}}, "opl2, none", s.fm,
-                r.error)) {
+                r.error) ||
+        !choose(lookup, "ZEPH_CELLS",
+                {{"auto", P::automatic}, {"quadrants", P::quadrants}, {"braille", P::braille}},
+                "auto, quadrants, braille", s.cells, r.error)) {
         return r;
     }
     if (auto audio = lookup("ZEPH_AUDIO")) {

@@ -14,6 +14,8 @@ struct Settings {
     enum class Cpu { i286, i8086 };
     enum class Fm { opl2, none };
     enum class Audio { automatic, none, wav };
+    // The cell patterns of a graphics picture on the terminal (ZEPH_CELLS).
+    enum class Cells { automatic, quadrants, braille };
 
     Display display = Display::headless;
     std::string keys;                         // ZEPH_KEYS, the headless key script
@@ -29,6 +31,7 @@ struct Settings {
     Fm fm = Fm::opl2;
     Audio audio = Audio::automatic;
     std::string wav_path;  // with Audio::wav
+    Cells cells = Cells::automatic;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

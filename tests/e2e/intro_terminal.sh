@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # miravel's intro in a real terminal: tmux at 160x50 and at 80x25 runs miravel with the
-# terminal display; the intro's picture must show in block characters, a key must end it and
+# terminal display; the intro's picture must show in block or braille characters, a key must end it and
 # bring up the viewer, Esc must end the viewer, and the terminal must be sane afterwards. A
 # machine without a sound device plays silently under ZEPH_AUDIO=auto, with no word on the
 # screen.
@@ -10,12 +10,12 @@ miravel=$(realpath "$1")
 # shellcheck source=tmux_pane.sh
 source "$(dirname "$0")/tmux_pane.sh"
 
-# The quadrant and half blocks the picture is drawn with.
-blocks='[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'
+# The quadrant blocks (160x50) and braille patterns (80x25) the picture is drawn with.
+blocks='[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█\x{2801}-\x{28FF}]'
 
 printf 'Line one of the document\r\nLine two\r\n' >"$work/DOC.LEF"
 
-picture_shown() { screen | grep -q "$blocks"; }
+picture_shown() { screen | grep -qP "$blocks"; }
 
 run_size() {
     local cols=$1 rows=$2
@@ -42,7 +42,7 @@ run_size() {
             left+="${line:80}"$'\n'  # characters, in the UTF-8 locale
         fi
     done < <(screen)
-    grep -q "$blocks" <<<"$left" && fail "${cols}x$rows: picture cells left on the viewer's screen"
+    grep -qP "$blocks" <<<"$left" && fail "${cols}x$rows: picture cells left on the viewer's screen"
     screen | grep -qiE 'alsa|sdl|audio' && fail "${cols}x$rows: sound messages on the screen"
     tm send-keys -t e2e Escape
     check_end "${cols}x$rows" 0

@@ -59,8 +59,9 @@ check_credits() {
 
 start_shell 80 25 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
 
-# The quadrant blocks the intro's picture is drawn with, which no bar of the viewer holds.
-intro_shown() { screen | grep -q '[▘▝▖▞▛▗▚▜▙▟]'; }
+# The braille patterns the intro's picture is drawn with at 80x25, which no bar of the viewer
+# holds.
+intro_shown() { screen | grep -qP '[\x{2801}-\x{28FF}]'; }
 
 # 1. The real intro, its key, then the bars and the first page of the bundled manual.
 run "ZEPH_VIDEO=vga $miravel $manual"
@@ -219,5 +220,39 @@ printed=$(grep -c '^Line' "$work/SLOW.PRN" || true)
     fail "slow print: Esc at line ${shown:-?} on screen, $printed lines printed"
 tm send-keys -t e2e Escape
 check_end "slow print" 0
+
+# 10. NO_COLOR: the terminal's own colours; the bars in reverse video, the search highlight bold
+# and underlined, the selected search option underlined in reverse.
+run "NO_COLOR=1 $viewer $work/D100.LEF"
+wait_for "F1 Print" || fail "NO_COLOR: the viewer did not come up"
+screen_colours | grep -qE $'\e\\[[0-9;]*[34]8;' && fail "NO_COLOR: colours were sent"
+screen_colours | sed -n 1p | grep -qF $'\e[7m' || fail "NO_COLOR: the key bar is not reversed"
+tm send-keys -t e2e F2
+wait_for "Search for" || fail "NO_COLOR: F2 gave no search field"
+tm send-keys -t e2e -l comet
+tm send-keys -t e2e Enter
+highlighted() { screen_colours | grep -qF $'Line 7 the \e[1;4mcomet\e[0m'; }
+wait_until highlighted || fail "NO_COLOR: the match is not bold and underlined"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "NO_COLOR: the status bar did not come back"
+tm send-keys -t e2e F3
+wait_for "Case sensitivity" || fail "NO_COLOR: F3 gave no options"
+tm send-keys -t e2e Down
+selected() {
+    screen_colours | grep -qF $'\e[4mSearch from beginning to end' &&
+        ! screen_colours | grep -qF $'\e[4mCase sensitivity'
+}
+wait_until selected || fail "NO_COLOR: the selected option does not stand out"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "NO_COLOR: the options did not close"
+tm send-keys -t e2e Escape
+check_end "NO_COLOR" 0
+
+# 11. A terminal that cannot show a full screen: one line, status 2, nothing else.
+run "TERM=dumb $viewer $work/D100.LEF"
+check_end "TERM=dumb" 2
+wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen" ||
+    fail "TERM=dumb: no refusal"
+shows "This intro" && fail "TERM=dumb: the program ran"
 
 finish "miravel on the terminal display"

@@ -1,5 +1,6 @@
 // The built miravel run headless, as a script or a user's shell would run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -176,6 +177,19 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
         EXPECT_EQ(r.out.find("out of keys"), std::string::npos) << r.out;
         if (c.script.find("--version") != std::string::npos) {
             EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+        }
+    }
+}
+
+// An answer that cannot be written is not a success: status 2 and one line on standard error.
+TEST(HostOptions, AnAnswerThatCannotBeWrittenFails) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    for (const char* program : {"miravel", "install", "unpack"}) {
+        for (const char* option : {"--help", "--version"}) {
+            RunResult r = run_script(bin(program) + " " + option + " 2>&1 >/dev/full");
+            EXPECT_EQ(r.status, 2) << program << option;
+            EXPECT_EQ(r.out, std::string(program) + ": write error: No space left on device\n")
+                << program << option;
         }
     }
 }

@@ -93,7 +93,71 @@ TEST(PictureCells, AnUpdateSendsOnlyTheCellsThatChanged) {
     EXPECT_EQ(shown.update(picture_cells(image, {80, 25})), "");
     set(image, 101, 57, 12);
     std::string star = shown.update(picture_cells(image, {80, 25}));
-    EXPECT_EQ(star, "\x1b[8;26H\x1b[38;2;211;211;211;48;2;0;0;0m" + std::string(quadrant_glyph(1)));
+    EXPECT_EQ(star, "\x1b[8;26H\x1b[38;2;211;211;211;48;2;0;0;0m" + braille_glyph(1));
+}
+
+TEST(PictureCells, BrailleOn80By25QuadrantsOn160By50) {
+    EXPECT_EQ(picture_cells(black_picture(), {80, 25}).kind, CellPattern::braille);
+    EXPECT_EQ(picture_cells(black_picture(), {160, 50}).kind, CellPattern::quadrants);
+    // Points go left to right, then down; braille numbers its dots down each column.
+    struct Case {
+        std::uint8_t pattern;
+        const char* glyph;
+    };
+    const Case cases[] = {{0x00, "\u2800"}, {0x01, "\u2801"}, {0x02, "\u2808"}, {0x04, "\u2802"},
+                          {0x40, "\u2840"}, {0x80, "\u2880"}, {0xFF, "\u28FF"}};
+    for (const Case& c : cases) EXPECT_EQ(braille_glyph(c.pattern), c.glyph) << int(c.pattern);
+}
+
+TEST(PictureCells, AGlyphStrokeOn80By25KeepsItsShapeNotABlob) {
+    // A 3-pixel vertical stroke (columns 2-4, 38h as in the intro's "I") and one pixel to the
+    // side of it in a single row: the stroke is two columns of points, the stray pixel none.
+    IndexedImage image = black_picture();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 2; x <= 4; ++x) set(image, x, y, 3);
+    set(image, 7, 2, 3);
+    const PictureGrid grid = picture_cells(image, {80, 25});
+    EXPECT_EQ(grid.at(0, 0).pattern, 0xAA);  // the right column of points, all four rows
+    EXPECT_EQ(grid.at(1, 0).pattern, 0x55);  // the left column
+}
+
+TEST(PictureCells, ConvertingOnlyTheChangedCellsGivesTheWholeConversion) {
+    // Frame after frame of changes, strokes, stars, a palette fade: what the converter keeps
+    // is what converting each picture afresh gives.
+    for (CellSize size : {CellSize{80, 25}, CellSize{160, 50}, CellSize{100, 30}}) {
+        IndexedImage image = black_picture();
+        PictureConverter converter;
+        unsigned seed = 7;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        for (int frame = 0; frame < 12; ++frame) {
+            for (int i = 0; i < 300; ++i)
+                set(image, static_cast<int>(next() % 320), static_cast<int>(next() % 200),
+                    static_cast<std::uint8_t>(next() % 16));
+            if (frame == 6) image.palette[3] = {10, 20, 30};
+            const PictureGrid& kept = converter.convert(image, size);
+            const PictureGrid fresh = picture_cells(image, size);
+            ASSERT_EQ(kept.cells.size(), fresh.cells.size());
+            for (std::size_t c = 0; c < fresh.cells.size(); ++c) {
+                ASSERT_EQ(kept.cells[c].pattern, fresh.cells[c].pattern)
+                    << size.columns << " frame " << frame << " cell " << c;
+                ASSERT_TRUE(same(kept.cells[c].fg, fresh.cells[c].fg) &&
+                            same(kept.cells[c].bg, fresh.cells[c].bg))
+                    << size.columns << " frame " << frame << " cell " << c;
+            }
+        }
+    }
+}
+
+TEST(PictureCells, MonochromeLightsTheBrightPointsInTheTerminalsColours) {
+    IndexedImage image = black_picture();
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 8; ++y) set(image, x, y, 12);  // a whole bright cell
+    image.palette[5] = {40, 40, 40};
+    set(image, 4, 0, 5);  // a faint star: too dark to light
+    ShownPicture shown(ColourDepth::monochrome);
+    std::string out = shown.update(picture_cells(image, {80, 25}));
+    EXPECT_EQ(out.find('m'), std::string::npos) << "no colours";
+    EXPECT_EQ(out.rfind("\x1b[1;1H\u28FF\u2800", 0), 0u);
 }
 
 }  // namespace

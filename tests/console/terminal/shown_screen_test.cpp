@@ -11,9 +11,12 @@ namespace {
 struct Drawn {
     ScreenModel model;
     ShownScreen shown;
-    EscapeWriter writer{ColourDepth::ansi16};
+    EscapeWriter writer;
 
-    Drawn() { update(); }
+    explicit Drawn(ColourDepth depth = ColourDepth::ansi16, TerminalCaps caps = {})
+        : writer(depth, std::move(caps)) {
+        update();
+    }
     std::string update() {
         shown.update(model, model.take_scrolls(), writer);
         return writer.take();
@@ -144,8 +147,110 @@ TEST(ShownScreen, NarrowWindowScrollRedrawsItsCells) {
 
 TEST(ShownScreen, InvalidateRedrawsAll) {
     Drawn d;
+    for (int i = 0; i < ScreenModel::kBytes; i += 2) d.model.putcell(i, '.', 0x07);
+    d.update();
     d.shown.invalidate();
     EXPECT_GT(d.update().size(), 2000u);
+}
+
+// A row drawn anew whose text ends in blanks: erased with one sequence where the terminal
+// erases in the current colours (bce), and in monochrome where the blanks show no reverse.
+struct EraseCase {
+    const char* name;
+    ColourDepth depth;
+    bool erase_in_colour;
+    std::uint8_t attr;
+    bool erased;
+};
+
+class TrailingBlanks : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(TrailingBlanks, AreErasedWhereTheColoursAllow) {
+    const EraseCase& c = GetParam();
+    TerminalCaps caps;
+    caps.erase_in_colour = c.erase_in_colour;
+    Drawn d(c.depth, caps);
+    for (int col = 1; col <= 80; ++col) d.model.putcell(ScreenModel::offset(col, 7), 'x', c.attr);
+    d.update();
+    for (int col = 4; col <= 80; ++col) d.model.putcell(ScreenModel::offset(col, 7), ' ', c.attr);
+    std::string out = d.update();
+    EXPECT_EQ(out.find("\x1b[K") != std::string::npos, c.erased) << out;
+    EXPECT_EQ(out.find("     ") == std::string::npos, c.erased) << out;
+    EXPECT_EQ(d.update(), "");  // what the terminal shows is known either way
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TrailingBlanks,
+    ::testing::Values(EraseCase{"ErasingInColour", ColourDepth::palette256, true, 0x1E, true},
+                      EraseCase{"ErasingInDefaultColours", ColourDepth::palette256, false, 0x1E,
+                                false},
+                      EraseCase{"MonochromePlain", ColourDepth::monochrome, false, 0x07, true},
+                      EraseCase{"MonochromeReverse", ColourDepth::monochrome, true, 0x70, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShownScreen, TheRowAScrollFreesIsKnownBlankInTheCurrentColours) {
+    Drawn d;
+    for (int r = 2; r <= 21; ++r)
+        for (int col = 1; col <= 40; ++col) d.model.putcell(ScreenModel::offset(col, r), 'o', 0x07);
+    d.update();
+    d.model.window(1, 2, 80, 21);
+    d.model.gotoxy(1, 1);
+    d.model.delline();
+    d.model.window(1, 1, 80, 25);
+    d.model.putcell(ScreenModel::offset(1, 21), 'a', 0x07);
+    d.model.putcell(ScreenModel::offset(30, 21), 'b', 0x07);
+    std::string out = d.update();
+    // The scroll, the two letters and a move between them: no blanks, no erase.
+    EXPECT_EQ(out, "\x1b[?25l\x1b[2;21r\x1b[21H\na\x1b[28Cb\x1b[1H\x1b[?25h") << out;
+}
+
+TEST(ShownScreen, MonochromeUnderlinesTheWordsNotTheBlanksAfterThem) {
+    Drawn d(ColourDepth::monochrome);
+    const std::string text = "ab cd     ";  // magenta on grey: reverse and underlined
+    for (std::size_t i = 0; i < text.size(); ++i)
+        d.model.putcell(ScreenModel::offset(11 + static_cast<int>(i), 4),
+                        static_cast<std::uint8_t>(text[i]), 0x75);
+    d.model.putcell(ScreenModel::offset(21, 4), 'x', 0x70);
+    std::string out = d.update();
+    EXPECT_NE(out.find("\x1b[0;4;7mab cd\x1b[0;7m     x"), std::string::npos) << out;
+}
+
+TEST(ShownScreen, BlanksThatLookTheSameAreNotSentAgain) {
+    Drawn d;
+    // A new foreground on blanks changes nothing to see; a new background does.
+    for (int col = 1; col <= 80; ++col) d.model.putcell(ScreenModel::offset(col, 3), ' ', 0x0E);
+    EXPECT_EQ(d.update(), "");
+    d.model.putcell(ScreenModel::offset(5, 3), ' ', 0x10);
+    EXPECT_NE(d.update(), "");
+}
+
+TEST(ShownScreen, ALongRunOfOneGlyphIsRepeatedByTheTerminalThatCan) {
+    for (bool repeats : {true, false}) {
+        TerminalCaps caps;
+        caps.repeats = repeats;
+        Drawn d(ColourDepth::ansi16, caps);
+        for (int col = 11; col <= 60; ++col)
+            d.model.putcell(ScreenModel::offset(col, 23), 0xDF, 0x70);  // ▀
+        std::string out = d.update();
+        const std::size_t glyphs = repeats ? 1 : 50;
+        std::size_t n = 0;
+        for (auto p = out.find("\u2580"); p != std::string::npos; p = out.find("\u2580", p + 1))
+            ++n;
+        EXPECT_EQ(n, glyphs) << out;
+        EXPECT_EQ(out.find("\x1b[49b") != std::string::npos, repeats) << out;
+    }
+}
+
+TEST(ShownScreen, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
+    TerminalCaps caps;
+    caps.autowrap_off.clear();
+    caps.wraps_late = false;
+    Drawn d(ColourDepth::ansi16, caps);
+    d.model.putcell(ScreenModel::offset(80, 25), 'z', 0x07);
+    d.model.putcell(ScreenModel::offset(79, 25), 'y', 0x07);
+    std::string out = d.update();
+    EXPECT_NE(out.find('y'), std::string::npos);
+    EXPECT_EQ(out.find('z'), std::string::npos) << out;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class Pty {
 TerminalDisplay::Options on(const Pty& pty) {
     TerminalDisplay::Options o;
     o.in_fd = o.out_fd = pty.slave();
-    o.term = "xterm";
+    o.term = "zeph-no-such-terminal";  // no entry: xterm's sequences, whatever terminfo holds
     return o;
 }
 
@@ -88,6 +88,26 @@ TEST(TerminalDisplay, RefusesWhatIsNotATerminal) {
     EXPECT_THROW(TerminalDisplay(clock, o), std::runtime_error);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+TEST(TerminalDisplay, RefusesATerminalThatCannotShowAFullScreenAndLeavesItAlone) {
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+    TerminalDisplay::Options o = on(pty);
+    o.term = "dumb";
+    try {
+        TerminalDisplay d(clock, o);
+        ADD_FAILURE() << "a dumb terminal was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen");
+    }
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(same_settings(before, after));
+    EXPECT_EQ(pty.output(), "");
 }
 
 TEST(TerminalDisplay, RawWhileOpenAndTheSettingsBackExactlyAfter) {

@@ -43,6 +43,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_VIDEO", "ega"},
                    {"ZEPH_CPU", "8086"},
                    {"ZEPH_FM", "none"},
+                   {"ZEPH_CELLS", "quadrants"},
                    {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
                   true);
     ASSERT_EQ(r.error, "");
@@ -75,6 +76,8 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_VIDEO", "cga", "ZEPH_VIDEO: 'cga' is not understood; accepted values: vga, ega"},
         {"ZEPH_CPU", "386", "ZEPH_CPU: '386' is not understood; accepted values: 286, 8086"},
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
+        {"ZEPH_CELLS", "sextants",
+         "ZEPH_CELLS: 'sextants' is not understood; accepted values: auto, quadrants, braille"},
         {"ZEPH_AUDIO",
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
