@@ -30,7 +30,6 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},
     {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's picture on a terminal"},
     {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
-    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's pixels on a terminal"},
 };
 
 // The bundled documents lie at the same place relative to the program in the build tree and
