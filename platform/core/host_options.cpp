@@ -17,15 +17,18 @@ struct SettingLine {
 
 // One line each, in the order of the manual's table; at most 79 columns.
 constexpr SettingLine SETTING_LINES[] = {
-    {HOST_SCREEN, "  ZEPH_DISPLAY   terminal or headless (default: terminal on a terminal)"},
+    {HOST_SCREEN,
+     "  ZEPH_DISPLAY   terminal, window or headless (default: terminal on a terminal)"},
     {HOST_SCREEN, "  ZEPH_KEYS      headless: the keys to type, a key script: PgDn \"text\" Esc"},
     {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
-    {HOST_INTRO, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
+    {HOST_SCREEN, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
+    {HOST_SCREEN, "  ZEPH_FONT      a PSF console font for the text of the window and pictures"},
     {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},
     {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},
     {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},
+    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's picture on a terminal"},
     {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
 };
 
