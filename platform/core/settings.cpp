@@ -155,8 +155,8 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
         auto dirs = split_colon(*v);
         for (const auto& d : dirs) {
             if (d.empty()) {
-                r.error =
-                    refusal(name.c_str(), *v, "a host directory, or several separated by ':'");
+                r.error = refusal(name.c_str(), *v,
+                                  "a host directory or disk image, or several separated by ':'");
                 return r;
             }
         }

@@ -81,8 +81,8 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_AUDIO",
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
-         "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory, or "
-         "several separated by ':'"},
+         "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory or disk "
+         "image, or several separated by ':'"},
         {"ZEPH_LPT1", "",
          "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
     };
