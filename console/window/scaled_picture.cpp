@@ -79,11 +79,19 @@ std::vector<SDL_Rect> ScaledPicture::draw(RgbImage& p, int tile_w, int tile_h, S
     }
     std::vector<SDL_Rect> tiles;
     for (int ty = 0; ty < rows; ++ty) {
-        for (int tx = 0; tx < columns; ++tx) {
-            if (!dirty[static_cast<std::size_t>(ty) * columns + tx]) continue;
-            const int sx = tx * tile_w, sy = ty * tile_h;
-            draw_tile(p, sx, sy, std::min(sx + tile_w, p.width), std::min(sy + tile_h, p.height),
-                      surface, fit, tiles);
+        const auto row = dirty.begin() + static_cast<std::ptrdiff_t>(ty) * columns;
+        // Neighbouring changed tiles are drawn as one: longer rows to copy, fewer to send.
+        for (int tx = 0; tx < columns;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && row[end]) ++end;
+            const int sy = ty * tile_h;
+            draw_tile(p, tx * tile_w, sy, std::min(end * tile_w, p.width),
+                      std::min(sy + tile_h, p.height), surface, fit, tiles);
+            tx = end;
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 #include "console/window/picture_fit.h"
 
@@ -82,6 +84,23 @@ TEST(ScaledPicture, OnlyTheTilesThatChangedAreDrawnAgain) {
     EXPECT_EQ(rects[0].h, 12);
     EXPECT_EQ(pixel(s, 15, 11), SDL_MapRGB(s->format, 31, 0, 200));
     EXPECT_EQ(pixel(s, 0, 0), SDL_MapRGB(s->format, 0, 0, 0));
+}
+
+TEST(ScaledPicture, NeighbouringChangedTilesOfARowAreOneRectangle) {
+    Surface s = make_surface(16, 12);
+    ScaledPicture scaled;
+    RgbImage p = picture(4, 2);
+    const PictureRect place{0, 0, 16, 12};
+    scaled.draw(p, 1, 1, s.get(), place, true);
+    RgbImage changed = picture(4, 2);
+    for (auto [x, y] : {std::pair{1, 0}, {2, 0}, {0, 1}}) changed.at(x, y)[1] = 99;
+    auto rects = scaled.draw(changed, 1, 1, s.get(), place, false);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ((std::array{rects[0].x, rects[0].y, rects[0].w, rects[0].h}),
+              (std::array{4, 0, 8, 6}));
+    EXPECT_EQ((std::array{rects[1].x, rects[1].y, rects[1].w, rects[1].h}),
+              (std::array{0, 6, 4, 6}));
+    EXPECT_EQ(pixel(s, 11, 5), SDL_MapRGB(s->format, 20, 99, 0));
 }
 
 }  // namespace
