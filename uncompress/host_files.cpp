@@ -82,10 +82,6 @@ bool HostFiles::replace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-}  // namespace zeph
-
-namespace zeph {
-
 int UniqueTempHostFiles::create_temporary(const std::string& packed, std::string& name) {
     const std::string pattern = packed + ".unpack-XXXXXX";
     name = pattern;

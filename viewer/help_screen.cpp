@@ -38,9 +38,9 @@ const char* const example_lines[] = {
     "          miravel/?           - Shows this help screen",
 };
 
-// The lines after the first empty one, in the PC character set; the pause comes after the
-// colour table.
-std::vector<std::string> help_lines() {
+// The lines after the first empty one, in the PC character set, up to the end of the colour
+// table, where the screen pauses.
+std::vector<std::string> lines_before_pause() {
     std::vector<std::string> lines = {
         std::string("MIRAVEL.EXE Documentation Viewer v") + VIEWER_VERSION + " by Umberquill  " +
             VIEWER_DATE,
@@ -52,31 +52,38 @@ std::vector<std::string> help_lines() {
         "Foreground Color               Background Color",
     };
     lines.insert(lines.end(), std::begin(colour_lines), std::end(colour_lines));
-    lines.push_back("");
+    return lines;
+}
+
+std::vector<std::string> lines_after_pause() {
+    std::vector<std::string> lines = {""};
     lines.insert(lines.end(), std::begin(example_lines), std::end(example_lines));
     return lines;
 }
 
-constexpr std::size_t LINES_BEFORE_PAUSE = 7 + std::size(colour_lines);
+void put_line(const std::string& text) {
+    cputs(text.c_str());
+    cputs("\r\n");
+}
+
+void add_utf8_line(std::string& text, const std::string& line) {
+    for (unsigned char c : line) zeph::append_cp437(text, c);
+    text += "\n";
+}
 
 }  // namespace
 
 void show_help() {
     cputs("\r\n");
-    std::vector<std::string> lines = help_lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == LINES_BEFORE_PAUSE) getch();
-        cputs(lines[i].c_str());
-        cputs("\r\n");
-    }
+    for (const std::string& line : lines_before_pause()) put_line(line);
+    getch();
+    for (const std::string& line : lines_after_pause()) put_line(line);
 }
 
 std::string help_text() {
     std::string text;
-    for (const std::string& line : help_lines()) {
-        for (unsigned char c : line) zeph::append_cp437(text, c);
-        text += "\n";
-    }
+    for (const std::string& line : lines_before_pause()) add_utf8_line(text, line);
+    for (const std::string& line : lines_after_pause()) add_utf8_line(text, line);
     return text;
 }
 

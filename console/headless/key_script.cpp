@@ -39,6 +39,10 @@ const std::map<std::string_view, Key>& named_keys() {
     return keys;
 }
 
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
 // A wait beyond a day is a mistake, and the clock's microseconds must not wrap.
 constexpr std::uint64_t MAX_WAIT_MS = 86'400'000;
 
@@ -71,22 +75,25 @@ KeyScriptResult parse_key_script(std::string_view s) {
         return r;
     };
     while (i < s.size()) {
-        if (s[i] == ' ' || s[i] == '\t' || s[i] == '\n') {
+        if (blank(s[i])) {
             ++i;
             continue;
         }
-        std::size_t end = i;
         // A quote opens a text up to the next quote, blanks and all. A quote with no other
         // after it, standing alone, is the quote character.
-        auto close = s[i] == '"' ? s.find('"', i + 1) : std::string_view::npos;
-        bool alone = i + 1 == s.size() || s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n';
-        if (s[i] == '"' && !(alone && close == std::string_view::npos)) {
-            if (close == std::string_view::npos) return refuse(s.substr(i));
-            for (char c : s.substr(i + 1, close - i - 1)) r.keys.push_back({typed(c), at, false});
-            i = close + 1;
-            continue;
+        if (s[i] == '"') {
+            auto close = s.find('"', i + 1);
+            if (close != std::string_view::npos) {
+                for (char c : s.substr(i + 1, close - i - 1))
+                    r.keys.push_back({typed(c), at, false});
+                i = close + 1;
+                continue;
+            }
+            bool alone = i + 1 == s.size() || blank(s[i + 1]);
+            if (!alone) return refuse(s.substr(i));
         }
-        while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\n') ++end;
+        std::size_t end = i;
+        while (end < s.size() && !blank(s[end])) ++end;
         std::string_view token = s.substr(i, end - i);
         i = end;
         if (token.size() == 1) {

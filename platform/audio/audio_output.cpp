@@ -27,10 +27,6 @@ void AudioOutput::add_source(SampleSource& source) {
     if (sink_) source.start_sound(sample_rate);
 }
 
-void AudioOutput::remove_source(SampleSource& source) {
-    std::erase(sources_, &source);
-}
-
 void AudioOutput::advance_to(std::uint64_t time_us) {
     const std::uint64_t end = sample_at(time_us, sample_rate);
     if (!sink_ || end <= position_) return;

@@ -25,9 +25,8 @@ class AudioOutput {
     bool silent() const { return !sink_; }
     bool real_time() const { return sink_ && sink_->real_time(); }
 
-    // Mixes source in from now on; it must outlive the output (or be removed first).
+    // Mixes source in from now on; it must outlive the output.
     void add_source(SampleSource& source);
-    void remove_source(SampleSource& source);
 
     // Renders the sound up to time_us of the program's clock.
     void advance_to(std::uint64_t time_us);

@@ -17,10 +17,12 @@ struct SettingLine {
 
 // One line each, in the order of the manual's table; at most 79 columns.
 constexpr SettingLine SETTING_LINES[] = {
-    {HOST_SCREEN, "  ZEPH_DISPLAY   terminal or headless (default: terminal on a terminal)"},
+    {HOST_SCREEN,
+     "  ZEPH_DISPLAY   terminal, window or headless (default: terminal on a terminal)"},
     {HOST_SCREEN, "  ZEPH_KEYS      headless: the keys to type, a key script: PgDn \"text\" Esc"},
     {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
-    {HOST_INTRO, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
+    {HOST_SCREEN, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
+    {HOST_SCREEN, "  ZEPH_FONT      window: a PSF console font file to draw the text with"},
     {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},

@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Snapshot;
+using zeph::testing::file_bytes;
 
 constexpr std::uintmax_t SWAPSIZE = 2621440;
 
@@ -38,11 +39,6 @@ std::string changer(const std::string& suffix = "") {
         s += (sample() / ("disk" + std::to_string(k) + suffix)).string();
     }
     return s;
-}
-
-std::string read_host(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The keys that put disks first ... last into the changer, each when the previous disk is
@@ -113,7 +109,7 @@ struct Install {
                            [&](const Snapshot& shot) { return shot.shows(text); });
     }
     bool same_as_disk(const std::string& name) const {
-        return tree.read("c/ZEPH/" + name) == read_host(sample() / "all" / name);
+        return tree.read("c/ZEPH/" + name) == file_bytes(sample() / "all" / name);
     }
 };
 
@@ -153,7 +149,7 @@ TEST(InstallEndToEnd, FromDiskImagesWhichStayAsTheyWere) {
     for (int k = 1; k <= 7; ++k) images.push_back("disk" + std::to_string(k) + ".img");
     images.push_back("all.img");
     std::vector<std::string> before;
-    for (const auto& name : images) before.push_back(read_host(sample() / name));
+    for (const auto& name : images) before.push_back(file_bytes(sample() / name));
 
     Install seven;
     seven.run(changer(".img"), "Enter Enter Enter" + disk_changes(2, 7));
@@ -172,7 +168,7 @@ TEST(InstallEndToEnd, FromDiskImagesWhichStayAsTheyWere) {
     EXPECT_TRUE(all.sums_match());
 
     for (std::size_t i = 0; i < images.size(); ++i)
-        EXPECT_TRUE(read_host(sample() / images[i]) == before[i]) << images[i];
+        EXPECT_TRUE(file_bytes(sample() / images[i]) == before[i]) << images[i];
 }
 
 // Each kind of damage, on a copy of all.img: the box, Enter retrying, Esc ending with status 4,
@@ -199,7 +195,7 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
     };
     for (const auto& c : cases) {
         Install in;
-        std::string bytes = read_host(sample() / "all.img");
+        std::string bytes = file_bytes(sample() / "all.img");
         Layout layout(bytes);
         c.edit(layout, bytes);
         zeph::fat_test::write_bytes(in.tree / "all.img", bytes);
@@ -212,7 +208,7 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
             for (auto& e : fs::directory_iterator(in.target()))
                 EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << c.what << e.path();
         }
-        EXPECT_TRUE(zeph::fat_test::read_bytes(in.tree / "all.img") == bytes) << c.what;
+        EXPECT_TRUE(file_bytes(in.tree / "all.img") == bytes) << c.what;
     }
 }
 
@@ -221,14 +217,14 @@ TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
     // Large enough for the product, so that the space check lets it through to the write.
     fs::path img = in.tree / "hd.img";
     zeph::fat_test::format(img, 32768, "-F 16");
-    const std::string before = read_host(img);
+    const std::string before = file_bytes(img);
     in.run((sample() / "all").string(), "Enter Home d Enter Enter Esc", 0,
            {"ZEPH_DRIVE_D=" + img.string()});
     EXPECT_EQ(in.status, 4) << in.out;
     int boxes = 0;
     for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
     EXPECT_EQ(boxes, 2);
-    EXPECT_TRUE(read_host(img) == before);
+    EXPECT_TRUE(file_bytes(img) == before);
 }
 
 TEST(InstallEndToEnd, StartedFromDriveBTheDialogOffersB) {
@@ -333,7 +329,7 @@ TEST(InstallEndToEnd, PackedFilesCutAfterTheMagicAreKeptAndTheInstallationIsNotC
     for (int k = 0; k < 18; ++k) {
         std::string name = "SECT" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1) + ".MAP";
         if (k >= 16) name = k == 16 ? "PILOT.DLG" : "TRADER.DLG";
-        std::string packed = read_host(disks / name);
+        std::string packed = file_bytes(disks / name);
         packed.resize(4 + k % 9);                  // the magic and 0 to 8 bytes of the stream
         if (k >= 9) packed.replace(0, 4, "MIKP");  // the same cuts in the chunked form
         std::ofstream(disks / name, std::ios::binary | std::ios::trunc) << packed;
@@ -343,7 +339,7 @@ TEST(InstallEndToEnd, PackedFilesCutAfterTheMagicAreKeptAndTheInstallationIsNotC
     in.run(disks.string(), keys + " x");
     expect_not_complete(in);
     for (const std::string& name : cut_files) {
-        EXPECT_EQ(in.tree.read("c/ZEPH/" + name), read_host(disks / name)) << name;
+        EXPECT_EQ(in.tree.read("c/ZEPH/" + name), file_bytes(disks / name)) << name;
         EXPECT_TRUE(in.showed("Damaged data in " + name + ". Press any key...")) << name;
     }
     EXPECT_FALSE(fs::exists(in.target() / "TMPFILE"));

@@ -40,9 +40,13 @@ std::string TempDir::write(const std::string& name, std::string_view bytes) cons
     return file.string();
 }
 
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string TempDir::read(const std::string& name) const {
+    return file_bytes(root_ / name);
 }
 
 }  // namespace zeph::testing

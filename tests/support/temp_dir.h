@@ -7,6 +7,9 @@ namespace zeph::testing {
 
 // A fresh folder for one test's files, removed with everything in it at the end (parts a
 // test made read-only too).
+// A file's bytes; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& file);
+
 class TempDir {
   public:
     TempDir();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 namespace viewer {
 namespace {
 
+using zeph::testing::file_bytes;
 using zeph::testing::numbered_lines;
 using zeph::testing::stored_lines;
 using zeph::testing::TempDir;
@@ -171,8 +171,7 @@ TEST_F(LineStore, Cp437DocumentsLoadAsBefore) {
     }
     const char* source = std::getenv("ZEPH_SOURCE");  // set by CTest
     ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/docs/MIRAVEL.LEF", std::ios::binary);
-    std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string manual = file_bytes(std::string(source) + "/docs/MIRAVEL.LEF");
     ASSERT_GT(manual.size(), 10000u);
     load(manual);
     EXPECT_EQ(stored_lines(), lines_ended_by_cr(manual));

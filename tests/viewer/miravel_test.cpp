@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 namespace viewer {
 namespace {
 
+using zeph::testing::file_bytes;
 using zeph::testing::RunResult;
 using zeph::testing::TempDir;
 
@@ -199,11 +199,8 @@ TEST(HostOptions, MiravelsHelpSaysWhereTheManualIs) {
     std::size_t at = r.out.rfind("\nManual: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string path = r.out.substr(at + 9, r.out.size() - at - 10);
-    std::ifstream manual(path, std::ios::binary), source(manual_path(), std::ios::binary);
-    std::stringstream a, b;
-    a << manual.rdbuf();
-    b << source.rdbuf();
-    EXPECT_TRUE(a.str() == b.str()) << path << " differs from the source tree's manual";
+    EXPECT_TRUE(file_bytes(path) == file_bytes(manual_path()))
+        << path << " differs from the source tree's manual";
 }
 
 // With other arguments, or spelled otherwise, it is the program's command line again.
@@ -301,8 +298,7 @@ TEST(Miravel, ALinuxReadMeIsPagedAndSearched) {
 }
 
 TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {
-    std::ifstream in(manual_path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = file_bytes(manual_path());
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(bytes.back(), '\x1a');
     bytes.pop_back();

@@ -70,7 +70,9 @@ TEST(HostOptions, HelpIsTheUsageThenTheSettingsOfTheProgramsParts) {
                           0),
               0u)
         << a.out;
-    EXPECT_NE(a.out.find("\n  ZEPH_DRIVE_x "), std::string::npos);
+    // Pictures and the window's font serve every program on the PC, not the intro alone.
+    for (const char* name : {"ZEPH_DRIVE_x", "ZEPH_PICTURES", "ZEPH_FONT"})
+        EXPECT_NE(a.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     EXPECT_EQ(a.out.find("ZEPH_VIDEO"), std::string::npos);
     EXPECT_EQ(a.out.find("ZEPH_LPT1"), std::string::npos);
     EXPECT_EQ(ask({"prog", "--help"}, 0).out, "Usage: prog\n");

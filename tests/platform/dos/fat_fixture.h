@@ -35,11 +35,6 @@ inline void put(const std::filesystem::path& img, const std::filesystem::path& f
     tool("mcopy -i " + quoted(img.string()) + " " + quoted(file.string()) + " ::/" + dos);
 }
 
-inline std::string read_bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }

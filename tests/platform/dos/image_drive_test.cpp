@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace fat_test;
+using testing::file_bytes;
 
 std::string pattern_bytes(std::size_t n, unsigned seed) {
     std::string s(n, '\0');
@@ -99,7 +100,7 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
     const Format& f = GetParam();
     fs::path img = t / "disk.img";
     format(img, f.kb, std::string("-n ZEPHLABEL ") + f.options);
-    std::string bytes = read_bytes(img);
+    std::string bytes = file_bytes(img);
     const unsigned cluster = Layout(bytes).cluster_bytes();
 
     const std::map<std::string, std::string> files = {
@@ -120,7 +121,7 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
     put(img, host("B.DAT"), "HIDDEN.DAT");
     tool("mattrib -i " + quoted(img.string()) + " +h ::/HIDDEN.DAT");
 
-    bytes = read_bytes(img);
+    bytes = file_bytes(img);
     Layout layout(bytes);
     unsigned c = layout.first_cluster("FRAG    DAT");
     bool jumps = false;
@@ -164,7 +165,7 @@ TEST_P(ImageFormats, ReadsWhatMkfsAndMcopyWrote) {
     dos::getdfree(1, &df);
     EXPECT_EQ(std::uint64_t{df.avail_clusters} * df.sectors_per_cluster * df.bytes_per_sector,
               std::stoull(figure));
-    EXPECT_EQ(read_bytes(img), bytes);  // never written
+    EXPECT_EQ(file_bytes(img), bytes);  // never written
 }
 
 INSTANTIATE_TEST_SUITE_P(Floppies, ImageFormats,
@@ -202,7 +203,7 @@ TEST_F(ImageDrive, EveryWriteIsWriteProtect) {
     host_file("MAP.DAT", "map");
     put(img, host("MAP.DAT"), "MAP.DAT");
     tool("mmd -i " + quoted(img.string()) + " ::/SUB");
-    const std::string before = read_bytes(img);
+    const std::string before = file_bytes(img);
     Drives d(map_with(img), t / "hd");
     Active<Drives> on(d);
     const std::vector<std::function<long()>> writes = {
@@ -223,7 +224,7 @@ TEST_F(ImageDrive, EveryWriteIsWriteProtect) {
     for (const auto& w : writes) w();
     EXPECT_EQ(Codes::seen, std::vector<int>(writes.size(), dos::critical_write_protect));
     EXPECT_EQ(content("A:MAP.DAT"), "map");
-    EXPECT_EQ(read_bytes(img), before);
+    EXPECT_EQ(file_bytes(img), before);
 }
 
 // What each kind of damage gives: the code a damaged floppy gave, and never a wrong byte.
@@ -248,7 +249,7 @@ TEST_P(ImageDamage, GivesItsCriticalErrorAndARetryReadsAgain) {
     host_file("SMALL.DAT", small);
     put(img, host("SMALL.DAT"), "SMALL.DAT");
     put(img, host("BIG.DAT"), "BIG.DAT");
-    const std::string whole = read_bytes(img);
+    const std::string whole = file_bytes(img);
     std::string bytes = whole;
     Layout layout(bytes);
     damage.edit(layout, bytes);
