@@ -29,6 +29,7 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},
     {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},
     {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
+    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's pixels on a terminal"},
 };
 
 // The bundled documents lie at the same place relative to the program in the build tree and

@@ -130,6 +130,40 @@ def viewer(x, miravel, manual, work):
           f"viewer: the credits on standard output, as headless ({out!r})")
 
 
+def wait_for_size(x, window, size, timeout=10):
+    deadline = time.time() + timeout
+    while x.size(window) != size and time.time() < deadline:
+        time.sleep(0.1)
+    return x.size(window)
+
+
+def full_screen(miravel, manual, work):
+    """Alt-Enter, which a window manager carries out: a server of its own, with openbox, a little
+    taller than the window with its title bar, so that all of the window is on the screen."""
+    x = XServer(1800, 1300)
+    try:
+        if not x.start_window_manager():
+            print("skipped: full screen (no window manager: Debian openbox)")
+            return
+        ref = os.path.join(work, "viewer")
+        headless([miravel, manual], "Esc", ref, ZEPH_VIDEO="ega")
+        p = Program(x, work, [miravel, manual], ZEPH_VIDEO="ega")
+        expect_picture(x, p.window, f"{ref}/0001.png", "full screen: the window first", work)
+        x.typed_keys(p.window, "alt+Return")
+        size = wait_for_size(x, p.window, (1800, 1300))
+        check(size == (1800, 1300), f"Alt-Enter: the window fills the screen ({size})")
+        expect_picture(x, p.window, f"{ref}/0001.png", "Alt-Enter: between black bars", work)
+        x.typed_keys(p.window, "alt+Return")
+        size = wait_for_size(x, p.window, (1600, 1200))
+        check(size == (1600, 1200), f"Alt-Enter again: the window as it was ({size})")
+        expect_picture(x, p.window, f"{ref}/0001.png", "Alt-Enter again: the picture", work)
+        x.keys(p.window, "Escape")
+        status, _, err = p.end()
+        check(status == 0, f"full screen: Esc ends with status 0 (got {status}; {err!r})")
+    finally:
+        x.close()
+
+
 def installer(x, install, sample, work):
     ref = os.path.join(work, "install")
     disks = ":".join(f"{sample}/disk{n}" for n in range(1, 8))
@@ -193,6 +227,9 @@ def main():
                 test(x, *args, folder)
         finally:
             x.close()
+        folder = os.path.join(work, "full-screen")
+        os.makedirs(folder)
+        full_screen(miravel, manual, folder)
         if failures and os.environ.get("ZEPH_KEEP_PICTURES"):
             kept = os.environ["ZEPH_KEEP_PICTURES"]
             subprocess.run(["cp", "-r", work + "/.", kept])

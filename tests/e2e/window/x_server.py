@@ -28,9 +28,24 @@ class XServer:
                 number += c
         self.display = ":" + number.decode().strip()
 
+        self.window_manager = None
+
+    def start_window_manager(self):
+        """A window manager, which carries out a window's full screen; False when none is
+        installed."""
+        if not shutil.which("openbox"):
+            return False
+        self.window_manager = subprocess.Popen(["openbox"], env=self.env(),
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
+        time.sleep(1)  # it takes the screen over
+        return True
+
     def close(self):
-        self.process.terminate()
-        self.process.wait(10)
+        for p in (self.window_manager, self.process):
+            if p:
+                p.terminate()
+                p.wait(10)
 
     def env(self, **extra):
         e = dict(os.environ)
@@ -55,6 +70,12 @@ class XServer:
 
     def keys(self, window, *names):
         self.xdotool("key", "--window", window, *names)
+
+    def typed_keys(self, window, *names):
+        """Keys as the keyboard types them (XTEST) into the window, made the active one: a window
+        manager sees them too."""
+        self.xdotool("windowactivate", "--sync", window)
+        self.xdotool("key", *names)
 
     def type(self, window, text):
         self.xdotool("type", "--window", window, text)
