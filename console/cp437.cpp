@@ -1,6 +1,8 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zeph {
 namespace {
@@ -34,10 +36,18 @@ char32_t cp437_to_unicode(std::uint8_t code) {
 
 std::optional<std::uint8_t> cp437_from_unicode(char32_t cp) {
     if (cp < 128) return static_cast<std::uint8_t>(cp);
-    for (int code = 128; code < 255; ++code)
-        if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == cp)
-            return static_cast<std::uint8_t>(code);
-    return std::nullopt;
+    // Sorted for a binary search: loading a document asks for each character it holds.
+    using Pair = std::pair<char32_t, std::uint8_t>;
+    static const std::array<Pair, 127> upper = [] {
+        std::array<Pair, 127> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = {kHigh[i], static_cast<std::uint8_t>(128 + i)};
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    auto it = std::lower_bound(upper.begin(), upper.end(), Pair{cp, 0});
+    if (it == upper.end() || it->first != cp) return std::nullopt;
+    return it->second;
 }
 
 std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {

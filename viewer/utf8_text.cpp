@@ -1,33 +1,13 @@
 #include "viewer/utf8_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <utility>
 
 #include "console/cp437.h"
 
 namespace viewer {
 
 namespace {
-
-// The characters CP437 has, from its codes 128-254, sorted for a binary search. Codes 1-31
-// and 127 are control characters to the viewer and the printer, so their pictures (☺, ♪, →)
-// are not taken from them.
-using code_pair = std::pair<char32_t, unsigned char>;
-
-const std::array<code_pair, 128>& cp437_high() {
-    static const std::array<code_pair, 128> table = [] {
-        std::array<code_pair, 128> t{};
-        for (int code = 128; code < 255; ++code)
-            t[code - 128] = {zeph::cp437_to_unicode(static_cast<std::uint8_t>(code)),
-                             static_cast<unsigned char>(code)};
-        t[127] = {0x00A0, 255};  // the no-break space
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
-    return table;
-}
 
 // Stand-ins for characters CP437 lacks: look-alikes for punctuation and symbols.
 struct stand_in {
@@ -82,14 +62,14 @@ void add(converted_line& line, const unsigned char* bytes, int count) {
 }  // namespace
 
 int cp437_for(char32_t code, unsigned char out[3]) {
-    if (code < 0x80) {
-        out[0] = static_cast<unsigned char>(code);
+    // Codes 1-31 and 127 are control characters to the viewer and the printer, so their
+    // pictures (☺, ♪, →) are never taken from them.
+    if (auto pc = zeph::cp437_from_unicode(code)) {
+        out[0] = *pc;
         return 1;
     }
-    const auto& high = cp437_high();
-    auto exact = std::lower_bound(high.begin(), high.end(), code_pair{code, 0});
-    if (exact != high.end() && exact->first == code) {
-        out[0] = exact->second;
+    if (code == 0x00A0) {  // the no-break space
+        out[0] = 255;
         return 1;
     }
     auto in = std::lower_bound(std::begin(STAND_INS), std::end(STAND_INS), code,

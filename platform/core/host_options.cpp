@@ -22,14 +22,14 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_SCREEN, "  ZEPH_KEYS      headless: the keys to type, a key script: PgDn \"text\" Esc"},
     {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
     {HOST_SCREEN, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
-    {HOST_SCREEN, "  ZEPH_FONT      window: a PSF console font file to draw the text with"},
+    {HOST_SCREEN, "  ZEPH_FONT      a PSF console font for the text of the window and pictures"},
     {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},
     {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},
     {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},
+    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's picture on a terminal"},
     {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
-    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's pixels on a terminal"},
 };
 
 // The bundled documents lie at the same place relative to the program in the build tree and
