@@ -31,6 +31,7 @@ inline constexpr int err_not_ready = 21;
 inline constexpr int err_data_error = 23;
 inline constexpr int err_sector_not_found = 27;
 inline constexpr int err_general_failure = 31;
+inline constexpr int err_sharing_violation = 32;
 inline constexpr int err_disk_full = 39;  // no room for a new entry (the host's ENOSPC)
 
 // Critical-error codes handed to the handler, and its answers. A call that fails through one

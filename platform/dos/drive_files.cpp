@@ -29,6 +29,16 @@ Drives::Step Drives::open_regular(int root, const host_dir::RelPath& rel, int fl
     return {};
 }
 
+bool Drives::held_open(int fd) const {
+    struct stat st, other;
+    if (::fstat(fd, &st) != 0) return false;
+    for (const auto& [h, held] : handles_)
+        if (!held.image && ::fstat(held.fd.get(), &other) == 0 && other.st_dev == st.st_dev &&
+            other.st_ino == st.st_ino)
+            return true;
+    return false;
+}
+
 Drives::Handle* Drives::handle(int h) {
     auto it = handles_.find(h);
     return it == handles_.end() ? nullptr : &it->second;
@@ -91,8 +101,13 @@ int Drives::creat(const std::string& path, bool append) {
         // An existing file keeps its host name; a new one gets the upper-case 8.3 name.
         const std::string& host = r == 0 ? e.host : names.back();
         rel.push_back(host);
-        Step s = open_regular(root, rel, O_RDWR | O_CREAT | O_TRUNC, fd);
+        Step s = open_regular(root, rel, O_RDWR | O_CREAT, fd);
         rel.pop_back();
+        // Two letters may map the same host directory (a disk inside the target): emptying a
+        // file that is open, the copy's source, would lose it.
+        if (!s.failed() && r == 0 && held_open(fd.get())) s = {0, 0, dos::err_sharing_violation};
+        if (!s.failed() && ::ftruncate(fd.get(), 0) != 0) s = {0, errno, 0};
+        if (s.failed()) fd = {};
         if (r != 0) dirs_.changed(root, rel, host);
         return s;
     });

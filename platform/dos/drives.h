@@ -149,6 +149,8 @@ class Drives {
     static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
     int new_handle(Handle h);
     Handle* handle(int h);
+    // Whether the host file of fd is open in one of the handles.
+    bool held_open(int fd) const;
 
     std::array<Changer, 26> drives_;
     host_dir::DirCache dirs_;

@@ -435,6 +435,21 @@ TEST(InstallEndToEnd, AFullDiskDuringTheDecompression) {
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
 }
 
+// The disk's directory is the target (A: maps C:\ZEPH): no file is emptied by its own copy.
+TEST(InstallEndToEnd, ADiskThatIsTheTargetLosesNothing) {
+    Install in;
+    fs::copy(sample() / "all", in.target());
+    in.run(in.target().string(), "Enter Enter Enter x");
+    expect_not_complete(in);
+    EXPECT_TRUE(in.showed("Unable to create file on the hard disk: ")) << in.out;
+    int files = 0;
+    for (auto& e : fs::directory_iterator(sample() / "all")) {
+        files += 1;
+        EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
+    }
+    EXPECT_EQ(in.files(), files);
+}
+
 // Drive C: as a fresh tmpfs with room for the copied files and no inode more, in a user and
 // mount namespace of its own: the temporary file of the first packed file cannot be created.
 // Before it ends, the script lists the target's files that differ from the disks'.

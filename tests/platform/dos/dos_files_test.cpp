@@ -211,6 +211,33 @@ TEST_F(DosFiles, HandlesReadWriteSeek) {
     EXPECT_EQ(dos::error(), dos::err_file_not_found);
 }
 
+// A: mapped to a directory below C:'s (a disk inside the target): creat of a file that a
+// handle holds open, by either name, is refused and the file keeps its bytes; a file that is
+// not open, or no longer, is emptied as before.
+TEST_F(DosFiles, CreatOfAFileThatIsOpenIsRefused) {
+    t.write("hd/ZEPH/GAME.EXE", "game");
+    t.write("hd/ZEPH/OTHER", "other");
+    map[0] = {(t / "hd/ZEPH").string()};
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    int in = dos::open("A:\\GAME.EXE", 0);
+    ASSERT_GE(in, 5);
+    for (const char* name : {"C:\\ZEPH\\GAME.EXE", "A:\\GAME.EXE", "C:\\ZEPH\\game.exe"}) {
+        EXPECT_EQ(dos::creat(name), -1) << name;
+        EXPECT_EQ(dos::error(), dos::err_sharing_violation) << name;
+    }
+    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "game");
+    int other = dos::creat("C:\\ZEPH\\OTHER");
+    EXPECT_GE(other, 5);
+    EXPECT_EQ(t.read("hd/ZEPH/OTHER"), "");
+    dos::close(other);
+    dos::close(in);
+    int again = dos::creat("C:\\ZEPH\\GAME.EXE");
+    EXPECT_GE(again, 5);
+    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
+    dos::close(again);
+}
+
 TEST_F(DosFiles, HandlesRunOutAsInDos) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
