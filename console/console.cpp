@@ -92,6 +92,12 @@ bool Console::kbhit() {
     return input_.peek_key().has_value();
 }
 
+bool Console::esc_waiting() {
+    if (!kbhit() || held_scan_ >= 0) return false;
+    std::optional<Key> k = input_.peek_key();
+    return k && k->ascii == 27;
+}
+
 std::uint16_t Console::bios_read_key() {
     present();
     return input_.take_key(screen_).bios_word();

@@ -34,6 +34,9 @@ class Console {
     // The BIOS keyboard service: read (waits) and peek, as scan code << 8 | ASCII.
     std::uint16_t bios_read_key();
     std::optional<std::uint16_t> bios_peek_key();
+    // A poll as kbhit makes it (the Ctrl-Break check, the screen kept shown): true when the key
+    // waiting next is Esc. For a device that stands still until the user stops it.
+    bool esc_waiting();
 
     // Waits on the clock, in the clock's slices, so that its hook keeps the sound fed.
     void delay(unsigned ms);

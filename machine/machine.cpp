@@ -91,7 +91,11 @@ Machine::Machine(const Settings& settings, Options options)
     drives_ = std::make_unique<Drives>(settings_);
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
-    printer_.set_wait_hook([this] { console_->present(); });
+    // A print command that never reads must not trap the user: Esc stops the job there too.
+    printer_.set_wait_hook([this](std::uint64_t waited_us) {
+        clock_->waited_outside(waited_us);
+        return console_->esc_waiting();
+    });
     disk_change_ = [this] {
         drives_->change_disks();
         show_disks();

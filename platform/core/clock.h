@@ -33,6 +33,10 @@ class Clock {
     }
     std::uint64_t slice_us() const { return slice_us_; }
 
+    // The program stood still for us outside the clock (a device waiting on the host): a
+    // virtual clock moves on by as much, so keys due meanwhile come due; real time has moved.
+    virtual void waited_outside(std::uint64_t us) { (void)us; }
+
     std::uint64_t now_ms() const { return now_us() / 1000; }
     void sleep_ms(std::uint64_t ms) { sleep_until_us(now_us() + ms * 1000); }
 
@@ -47,6 +51,8 @@ class Clock {
 class VirtualClock final : public Clock {
   public:
     std::uint64_t now_us() const override { return now_; }
+
+    void waited_outside(std::uint64_t us) override { now_ += us; }
 
   protected:
     void wait_until_us(std::uint64_t t) override {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -64,12 +65,33 @@ ssize_t write_no_sigpipe(int fd, const void* data, std::size_t size) {
     return n;
 }
 
+// How long a write waits for room between looks at the wait hook: a frame of the screen.
+constexpr int kWaitSliceMs = 25;
+
 }  // namespace
 
 Printer::Printer(std::optional<std::string> setting) : setting_(std::move(setting)) {}
 
 Printer::~Printer() {
     end_job();
+    collect_dropped();
+}
+
+void Printer::drop_job() {
+    ::close(fd_);
+    fd_ = -1;
+    if (pid_ >= 0) left_running_.push_back(pid_);
+    pid_ = -1;
+    if (stderr_file_) std::fclose(stderr_file_);
+    stderr_file_ = nullptr;
+    dropped_ = true;
+}
+
+void Printer::collect_dropped() {
+    std::erase_if(left_running_, [](pid_t pid) {
+        int status;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
 }
 
 void Printer::fail(std::string reason) {
@@ -81,6 +103,7 @@ void Printer::fail(std::string reason) {
 
 bool Printer::start_job() {
     error_.clear();
+    collect_dropped();
     if (setting_ && setting_->starts_with('|')) {
         const char* argv[] = {"/bin/sh", "-c", setting_->c_str() + 1, nullptr};
         return spawn("print command", argv, false);
@@ -152,15 +175,24 @@ std::string Printer::finish_process() {
 }
 
 bool Printer::write(const void* data, std::size_t size) {
+    if (dropped_) return true;
     if (fd_ < 0 && !start_job()) return false;
     const char* p = static_cast<const char*>(data);
+    std::uint64_t waited_us = 0;
     while (size > 0) {
         ssize_t n = write_no_sigpipe(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            if (wait_hook_) wait_hook_();
+            if (wait_hook_ && wait_hook_(waited_us)) {
+                drop_job();
+                return true;
+            }
             pollfd out{fd_, POLLOUT, 0};
-            ::poll(&out, 1, -1);
+            auto start = std::chrono::steady_clock::now();
+            ::poll(&out, 1, wait_hook_ ? kWaitSliceMs : -1);
+            waited_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
             continue;
         }
         if (n < 0) {
@@ -182,6 +214,7 @@ bool Printer::write(const void* data, std::size_t size) {
 }
 
 bool Printer::end_job() {
+    dropped_ = false;
     if (fd_ < 0) return true;
     if (pid_ >= 0) {
         std::string why = finish_process();

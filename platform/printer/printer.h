@@ -2,10 +2,12 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/printer/printer_port.h"
 
@@ -29,9 +31,15 @@ class Printer final : public PrinterPort {
     // Closes the file, or waits for the command or the spooler; true when no job was open.
     bool end_job() override;
     const std::string& error() const override { return error_; }
-    // Called when a write must wait for the command to read on: the program may stand still
-    // there for long, so the screen is brought up to date first (Console::present).
-    void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+    // Called again and again while a write waits for the command to read on, with how long
+    // the last look's wait took: the program may stand still there for long, so the clock is
+    // moved on, the screen kept shown and the keys looked at. True when
+    // the user stopped the printing: the job is then dropped where it stands (what the command
+    // has stays with it, it gets the end of its input and is not waited for), and the writes
+    // up to end_job succeed without going anywhere, as the program's loop sees the key next.
+    void set_wait_hook(std::function<bool(std::uint64_t waited_us)> hook) {
+        wait_hook_ = std::move(hook);
+    }
 
   private:
     bool start_job();
@@ -39,6 +47,9 @@ class Printer final : public PrinterPort {
     // Closes the job's input and collects the process; an empty string when it went well.
     std::string finish_process();
     void fail(std::string reason);
+    void drop_job();
+    // Collects the dropped jobs' commands that have ended since.
+    void collect_dropped();
 
     std::optional<std::string> setting_;
     std::string error_;
@@ -46,7 +57,9 @@ class Printer final : public PrinterPort {
     pid_t pid_ = -1;                    // the command or spooler of the job
     std::FILE* stderr_file_ = nullptr;  // what the process says, for the reason of a failure
     std::string what_;                  // "lp" or "print command", for the messages
-    std::function<void()> wait_hook_;
+    std::function<bool(std::uint64_t waited_us)> wait_hook_;
+    bool dropped_ = false;             // the job was stopped while it waited; ends at end_job
+    std::vector<pid_t> left_running_;  // dropped jobs' commands, finishing on their own
 };
 
 }  // namespace zeph

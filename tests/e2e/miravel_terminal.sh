@@ -197,11 +197,12 @@ tm send-keys -t e2e Escape
 check_end "60x20" 0
 check_credits "60x20"
 
-# 9. Esc while the print waits for a slow command (its pipe full): the line on screen when Esc
-# was pressed is, within a few, the last one printed.
+# 9. Esc while the print waits for a slow command (its pipe full) stops it there: the line on
+# screen when Esc was pressed is, within a few, the last one printed (the one that waited for
+# room is dropped). Then a command that never reads: Esc stops that print all the same.
 start_shell 80 25 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
 for n in $(seq 5000); do printf 'Line %d of five thousand\r\n' "$n"; done >"$work/D5000.LEF"
-run "\"ZEPH_LPT1=|sleep 3; cat >$work/SLOW.PRN\" $viewer $work/D5000.LEF"
+run "\"ZEPH_LPT1=|sleep 3; cat >$work/SLOW.TMP; mv $work/SLOW.TMP $work/SLOW.PRN\" $viewer $work/D5000.LEF"
 wait_for "F1 Print" || fail "slow print: the viewer did not come up"
 tm send-keys -t e2e F1
 on_screen() { row 6 | grep -o '▌ *[0-9]* ▐  of' | tr -dc 0-9; }
@@ -215,11 +216,23 @@ wait_until settled || fail "slow print: the line count on screen did not settle"
 shown=$(on_screen)
 tm send-keys -t e2e Escape
 wait_for "Percent Read" || fail "slow print: Esc did not end the print"
+wait_file "$work/SLOW.PRN" || fail "slow print: the command did not finish"
 printed=$(grep -c '^Line' "$work/SLOW.PRN" || true)
-[ -n "$shown" ] && [ "$printed" -ge "$shown" ] && [ "$printed" -le $((shown + 3)) ] ||
+[ -n "$shown" ] && [ "$printed" -ge $((shown - 1)) ] && [ "$printed" -le $((shown + 3)) ] ||
     fail "slow print: Esc at line ${shown:-?} on screen, $printed lines printed"
 tm send-keys -t e2e Escape
 check_end "slow print" 0
+run "\"ZEPH_LPT1=|sleep 60\" $viewer $work/D5000.LEF"
+wait_for "F1 Print" || fail "print to a command that never reads: the viewer did not come up"
+tm send-keys -t e2e F1
+wait_until settled || fail "print to a command that never reads: the count did not settle"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" 5 || fail "print to a command that never reads: Esc did not end it"
+shows "Printing stopped" && fail "print to a command that never reads: a failure was shown"
+tm send-keys -t e2e Down
+wait_for "Line 21 of five thousand" || fail "print to a command that never reads: the viewer stopped"
+tm send-keys -t e2e Escape
+check_end "print to a command that never reads" 0
 
 # 10. NO_COLOR: the terminal's own colours; the bars in reverse video, the search highlight bold
 # and underlined, the selected search option underlined in reverse.

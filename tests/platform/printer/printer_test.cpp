@@ -106,6 +106,44 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"CommandKilled", "|kill -9 $$", "print command ended by signal 9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The wait hook: a command that has not read for a while, and the user stops the job there.
+TEST_F(PrinterTest, AJobStoppedWhileItWaitsIsDroppedWhereItStands) {
+    std::string got = path("got");
+    Printer printer("|sleep 1; cat >'" + got + ".part' && mv '" + got + ".part' '" + got + "'");
+    std::uint64_t waited_us = 0;
+    int looks = 0;
+    printer.set_wait_hook([&](std::uint64_t us) {
+        waited_us += us;
+        return ++looks == 3;
+    });
+    std::string line = "0123456789abcdefghijklmnopqrstuvwxyz\r\n";
+    std::string sent;
+    while (looks < 3) {
+        ASSERT_TRUE(printer.write(line.data(), line.size()));
+        sent += line;
+    }
+    EXPECT_GT(waited_us, 0u);
+    // Taken and dropped until the job's end, which is no failure; the next job starts afresh.
+    EXPECT_TRUE(printer.write("\f\r\n", 3));
+    EXPECT_TRUE(printer.end_job());
+    EXPECT_EQ(printer.error(), "");
+    // What reached the command stays with it: whole lines, the one that waited not among them.
+    for (int i = 0; i < 100 && !fs::exists(got); ++i) ::usleep(100'000);
+    std::string printed = read(got);
+    EXPECT_FALSE(printed.empty());
+    EXPECT_EQ(printed.size() % line.size(), 0u);
+    EXPECT_EQ(printed, sent.substr(0, printed.size()));
+    EXPECT_LT(printed.size(), sent.size());
+}
+
+TEST_F(PrinterTest, ACommandThatNeverReadsIsLeftToItselfWhenTheJobIsStopped) {
+    Printer printer("|sleep 30");
+    printer.set_wait_hook([](std::uint64_t) { return true; });
+    std::string big(1 << 20, 'x');
+    EXPECT_TRUE(print(printer, big));  // returns: the command is not waited for
+    EXPECT_EQ(printer.error(), "");
+}
+
 TEST_F(PrinterTest, WithoutASettingOrLpTheJobGoesToLpt1PrnHere) {
     fs::path old_dir = fs::current_path();
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
