@@ -24,7 +24,7 @@ if ((${#sources[@]} == 0)); then
 fi
 ((${#sources[@]})) || { echo "bytes.sh: no document" >&2; exit 2; }
 
-export TERM=xterm-256color
+export TERM=${BENCH_TERM:-xterm-256color}  # BENCH_TERM: another entry
 unset COLORTERM NO_COLOR
 
 # Prints "first F down D up U pgdn P pgup B end E home H": the first screen and the median of

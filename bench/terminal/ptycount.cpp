@@ -2,11 +2,13 @@
 // many bytes the command wrote in answer to each: what a full-screen program costs a terminal
 // (or a slow link) per key.
 //
-// Usage: ptycount [--cols N] [--rows N] [--settle MS] [--start KEY] KEYS -- COMMAND [ARGS...]
+// Usage: ptycount [--cols N] [--rows N] [--settle MS] [--start KEY] [--record FILE] KEYS --
+//                 COMMAND [ARGS...]
 // KEYS: blank-separated key names (Up Down Left Right Home End PgUp PgDn Esc Enter Space Tab
 // Backspace F1-F12 CtrlC, or a single character), each optionally *N to repeat it N times.
 // Output: "startup BYTES", one "key NAME BYTES" line per key typed, "end BYTES" for what came
-// after the last key until the command ended, and "exit STATUS".
+// after the last key until the command ended, and "exit STATUS". --record FILE writes there
+// every byte the command wrote, each key's answer after a line "== KEY NAME".
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -90,7 +92,12 @@ std::vector<Key> parse_keys(const std::string& keys_text) {
 
 class Session {
   public:
-    Session(int master, pid_t child) : master_(master), child_(child) {}
+    Session(int master, pid_t child, std::FILE* record)
+        : master_(master), child_(child), record_(record) {}
+
+    void mark(const std::string& name) {
+        if (record_) std::fprintf(record_, "\n== KEY %s\n", name.c_str());
+    }
 
     // Reads until the command has been quiet for settle_ms (or ended); the bytes it wrote.
     std::size_t drain(int settle_ms, int limit_ms = 10'000) {
@@ -107,6 +114,7 @@ class Session {
                 break;
             }
             count += static_cast<std::size_t>(n);
+            if (record_) std::fwrite(buf, 1, static_cast<std::size_t>(n), record_);
             track_modes(std::string_view(buf, static_cast<std::size_t>(n)));
             if (Clock::now() - start > std::chrono::milliseconds(limit_ms)) break;
         }
@@ -144,12 +152,13 @@ class Session {
     bool ended_ = false;
     bool app_cursor_ = false;
     std::string tail_;
+    std::FILE* record_;
 };
 
 [[noreturn]] void usage() {
     std::fputs(
-        "usage: ptycount [--cols N] [--rows N] [--settle MS] [--start KEY] KEYS -- COMMAND "
-        "[ARGS...]\n",
+        "usage: ptycount [--cols N] [--rows N] [--settle MS] [--start KEY] [--record FILE] KEYS "
+        "-- COMMAND [ARGS...]\n",
         stderr);
     std::exit(2);
 }
@@ -160,6 +169,7 @@ int main(int argc, char** argv) {
     int cols = 80, rows = 25, settle = 300;
     std::vector<Key> start_keys;
     std::string keys_text;
+    std::FILE* record = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -173,6 +183,12 @@ int main(int argc, char** argv) {
             settle = std::atoi(argv[++i]);
         } else if (a == "--start") {
             start_keys = parse_keys(argv[++i]);
+        } else if (a == "--record") {
+            record = std::fopen(argv[++i], "wb");
+            if (!record) {
+                std::perror("ptycount: --record");
+                return 2;
+            }
         } else if (keys_text.empty()) {
             keys_text = a;
         } else {
@@ -196,7 +212,7 @@ int main(int argc, char** argv) {
         std::perror("ptycount: exec");
         _exit(127);
     }
-    Session s(master, child);
+    Session s(master, child, record);
     std::size_t startup = s.drain(settle);
     for (const Key& k : start_keys) {
         s.type(k);
@@ -205,6 +221,7 @@ int main(int argc, char** argv) {
     std::printf("startup %zu\n", startup);
     for (const Key& k : keys) {
         if (s.ended()) break;
+        s.mark(k.name);
         s.type(k);
         std::printf("key %s %zu\n", k.name.c_str(), s.drain(settle));
     }
@@ -216,5 +233,6 @@ int main(int argc, char** argv) {
     }
     std::printf("end %zu\n", rest);
     std::printf("exit %d\n", s.wait_exit());
+    if (record) std::fclose(record);
     return 0;
 }

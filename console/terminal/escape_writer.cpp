@@ -25,48 +25,83 @@ void EscapeWriter::forget() {
     shape_ = kUnknown;
     visible_ = kUnknown;
     region_top_ = region_bottom_ = 0;
+    saved_ = {};
+}
+
+std::string EscapeWriter::move_sequence(int from_col, int from_row, int col, int row) const {
+    if (from_row == row && from_col == col) return {};
+    // A line feed moves down without scrolling unless the cursor is on the region's last row.
+    const bool feed = row == from_row + 1 && from_col != 0 && region_bottom_ != 0 &&
+                      from_row != region_bottom_ && from_row < ScreenModel::kRows;
+    std::string s;
+    if (!caps_.ansi_cursor) {
+        s = expand(caps_.cursor_address, row - 1, col - 1);
+    } else if (from_row == row && col == 1) {
+        s = '\r';  // from any column, even one not known
+    } else if (from_row == row && col == from_col - 1) {
+        s = '\b';
+    } else if (from_row == row && from_col != 0 && col > from_col) {
+        s = "\x1b[";
+        if (col - from_col > 1) s += std::to_string(col - from_col);
+        s += 'C';
+    } else if (from_row == row && from_col != 0 && col < 10) {
+        // Back to a column near the start: shorter than an address.
+        s = "\r\x1b[";
+        if (col - 1 > 1) s += std::to_string(col - 1);
+        s += 'C';
+    } else if (feed && (col == 1 || col == from_col)) {
+        s = col == from_col ? "\n" : "\r\n";
+    } else {
+        s = "\x1b[" + std::to_string(row);
+        if (col > 1) s += ';' + std::to_string(col);
+        s += 'H';
+        // Back along the row: shorter than an address away from the top rows.
+        std::string back = "\x1b[" + std::to_string(from_col - col) + 'D';
+        if (from_row == row && from_col != 0 && col < from_col && back.size() < s.size()) s = back;
+    }
+    return s;
 }
 
 void EscapeWriter::move_to(int col, int row) {
-    if (row_ == row && col_ == col) return;
-    // A line feed moves down without scrolling unless the cursor is on the region's last row.
-    const bool feed = row == row_ + 1 && col_ != 0 && region_bottom_ != 0 &&
-                      row_ != region_bottom_ && row_ < ScreenModel::kRows;
-    if (!caps_.ansi_cursor) {
-        out_ += expand(caps_.cursor_address, row - 1, col - 1);
-    } else if (row_ == row && col_ != 0 && col == 1) {
-        out_ += '\r';
-    } else if (row_ == row && col == col_ - 1) {
-        out_ += '\b';
-    } else if (row_ == row && col_ != 0 && col > col_) {
-        out_ += "\x1b[";
-        if (col - col_ > 1) out_ += std::to_string(col - col_);
-        out_ += 'C';
-    } else if (row_ == row && col_ != 0 && col < 10) {
-        // Back to a column near the start: shorter than an address.
-        out_ += "\r\x1b[";
-        if (col - 1 > 1) out_ += std::to_string(col - 1);
-        out_ += 'C';
-    } else if (feed && (col == 1 || col == col_)) {
-        out_ += col == col_ ? "\n" : "\r\n";
-    } else {
-        out_ += "\x1b[" + std::to_string(row);
-        if (col > 1) out_ += ';' + std::to_string(col);
-        out_ += 'H';
-    }
+    out_ += move_sequence(col_, row_, col, row);
     col_ = col;
     row_ = row;
 }
 
-void EscapeWriter::sgr_colours(std::uint8_t attr, bool full) {
+bool EscapeWriter::reach(int col, int row, std::uint8_t attr) {
+    bool restored = false;
+    if (saved_.row != 0 && saved_.attr == attr) {
+        const std::size_t direct =
+            move_sequence(col_, row_, col, row).size() + colour_sequence(attr).size();
+        const std::size_t back =
+            caps_.restore_cursor.size() + move_sequence(saved_.col, saved_.row, col, row).size();
+        if (back < direct) {
+            out_ += caps_.restore_cursor;
+            col_ = saved_.col;
+            row_ = saved_.row;
+            attr_ = saved_.attr;
+            restored = true;
+        }
+    }
+    move_to(col, row);
+    attribute(attr);
+    return restored;
+}
+
+void EscapeWriter::save_cursor() {
+    if (caps_.save_cursor.empty() || col_ == 0 || row_ == 0 || attr_ < 0) return;
+    out_ += caps_.save_cursor;
+    saved_ = {col_, row_, attr_};
+}
+
+std::string EscapeWriter::sgr_colours(std::uint8_t attr, bool full) const {
     if (depth_ == ColourDepth::monochrome) {
         const std::string style = monochrome_sgr(attr);
         if (full || style != monochrome_sgr(static_cast<std::uint8_t>(attr_)))
-            out_ += "\x1b[" + style + 'm';
-        return;
+            return "\x1b[" + style + 'm';
+        return {};
     }
     const int old = attr_;
-    out_ += "\x1b[";
     std::string params;
     auto add = [&](const std::string& p) {
         if (!params.empty()) params += ';';
@@ -80,12 +115,16 @@ void EscapeWriter::sgr_colours(std::uint8_t attr, bool full) {
     }
     if (full || ((old ^ attr) & 0x0F)) add(fg_[attr & 0x0F]);
     if (full || ((old ^ attr) & 0x70)) add(bg_[(attr >> 4) & 7]);
-    out_ += params + 'm';
+    return "\x1b[" + params + 'm';
+}
+
+std::string EscapeWriter::colour_sequence(std::uint8_t attr) const {
+    if (attr_ == attr) return {};
+    return sgr_colours(attr, attr_ < 0);
 }
 
 void EscapeWriter::attribute(std::uint8_t attr) {
-    if (attr_ == attr) return;
-    sgr_colours(attr, attr_ < 0);
+    out_ += colour_sequence(attr);
     attr_ = attr;
 }
 
@@ -105,8 +144,12 @@ void EscapeWriter::glyph(std::uint8_t code, int count) {
     } else {
         for (int i = 1; i < count; ++i) out_.append(out_, start, size);
     }
-    // At the right edge the terminal's cursor stays, or waits to wrap: not known.
-    if (col_ != 0 && (col_ += count) > ScreenModel::kColumns) col_ = 0;
+    // At the right edge the terminal's cursor stays, or waits to wrap: not known. Where it
+    // wraps at once, not even its row is.
+    if (col_ != 0 && (col_ += count) > ScreenModel::kColumns) {
+        col_ = 0;
+        if (!can_write_last_cell()) row_ = 0;
+    }
 }
 
 void EscapeWriter::erase_line() {

@@ -23,6 +23,11 @@ class EscapeWriter {
     void forget_position() { col_ = row_ = 0; }
 
     void move_to(int col, int row);
+    // Moves to (col, row) in the colours of attr: by restoring the saved cursor where that is
+    // shorter than a move and a colour change. Whether it restored.
+    bool reach(int col, int row, std::uint8_t attr);
+    // Saves the cursor with its colours, for reach() to come back to (where the terminal can).
+    void save_cursor();
     // A PC attribute in explicit colours; the blink bit as the terminal's blink.
     void attribute(std::uint8_t attr);
     // The terminal's own colours.
@@ -65,7 +70,10 @@ class EscapeWriter {
     const TerminalCaps& caps() const { return caps_; }
 
   private:
-    void sgr_colours(std::uint8_t attr, bool full);
+    // What moves the cursor from (from_col, from_row) to (col, row); 0: not known.
+    std::string move_sequence(int from_col, int from_row, int col, int row) const;
+    std::string colour_sequence(std::uint8_t attr) const;
+    std::string sgr_colours(std::uint8_t attr, bool full) const;
 
     ColourDepth depth_;
     TerminalCaps caps_;
@@ -77,6 +85,9 @@ class EscapeWriter {
     int shape_ = kUnknown;  // the cursor shape last set, 1 block or 2 underline
     int visible_ = kUnknown;
     int region_top_ = 0, region_bottom_ = 0;  // 0: not known
+    struct Saved {
+        int col = 0, row = 0, attr = kUnknown;  // row 0: nothing saved
+    } saved_;
     std::uint8_t last_plain_ = 0;
 };
 

@@ -105,12 +105,18 @@ int ShownScreen::lead_in(const ScreenModel& screen, const Run& run, const Screen
 }
 
 void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
-                           EscapeWriter& w) {
+                           bool keep, EscapeWriter& w) {
     w.hide_cursor();  // no cursor flickering over the cells being drawn
     const int y = run.row - view.first_row + 1;
     auto x = [&](int col) { return col - view.first_column + 1; };
     const int first = lead_in(screen, run, view, w);
-    w.move_to(x(first), y);
+    const std::uint8_t first_attr = screen.attr_at(first, run.row);
+    if (blank(screen.char_at(first, run.row))) {
+        w.move_to(x(first), y);
+    } else {
+        const int before = w.current_attribute();
+        if (!w.reach(x(first), y, first_attr) && keep && before != first_attr) w.save_cursor();
+    }
     const int written = run.erase_from ? run.erase_from - 1 : run.last;
     for (int c = first; c <= written;) {
         const std::uint8_t ch = screen.char_at(c, run.row), attr = screen.attr_at(c, run.row);
@@ -146,7 +152,8 @@ void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, const Scre
 }
 
 void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
-                               const ScreenView& view, bool only_current, EscapeWriter& w) {
+                               const ScreenView& view, bool only_current, EscapeWriter& w,
+                               const std::vector<bool>* keep) {
     std::vector<Run> runs;
     for (int row = view.first_row; row < view.first_row + view.rows; ++row)
         if (rows[row]) collect_runs(screen, row, view, w, runs);
@@ -156,7 +163,15 @@ void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool
     auto current = std::stable_partition(
         runs.begin(), runs.end(), [&](const Run& r) { return run_in_attribute(screen, r, attr); });
     if (only_current) runs.erase(current, runs.end());
-    for (const Run& r : runs) draw_run(screen, r, view, w);
+    // Of the kept rows' runs, those in the colours of the last one are kept: the cursor is
+    // saved once where it will be wanted, not before each colour change.
+    int kept_attr = -1;
+    for (const Run& r : runs)
+        if (keep && (*keep)[r.row]) kept_attr = screen.attr_at(r.first, r.row);
+    for (const Run& r : runs)
+        draw_run(screen, r, view,
+                 kept_attr >= 0 && (*keep)[r.row] && screen.attr_at(r.first, r.row) == kept_attr,
+                 w);
 }
 
 void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenModel::Scroll>& scrolls,
@@ -187,7 +202,10 @@ void ShownScreen::update(const ScreenModel& screen, const std::vector<ScreenMode
     // (the status figures after the last line's).
     if (!blocks.empty()) draw_changes(screen, outside, view, true, w);
     for (const Block& b : blocks) replay(b.top, b.bottom, b.down, b.count, w);
-    draw_changes(screen, std::vector<bool>(ScreenModel::kRows + 1, true), view, false, w);
+    // After a scroll the rows around it (the status figures) change again on the next one:
+    // where one needed a colour change, the cursor is saved there to come back with a restore.
+    draw_changes(screen, std::vector<bool>(ScreenModel::kRows + 1, true), view, false, w,
+                 blocks.empty() ? nullptr : &outside);
     const int col = screen.cursor_column(), row = screen.cursor_row();
     if (view.shows(col, row)) {
         w.cursor(col - view.first_column + 1, row - view.first_row + 1, screen.cursor_shape());

@@ -45,11 +45,14 @@ class ShownScreen {
     // Where the writing of a run starts: before it where that is cheaper than a move.
     int lead_in(const ScreenModel& screen, const Run& run, const ScreenView& view,
                 const EscapeWriter& w) const;
-    void draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view,
+    // keep: the run's start is saved (where it needed a colour change) to come back to.
+    void draw_run(const ScreenModel& screen, const Run& run, const ScreenView& view, bool keep,
                   EscapeWriter& w);
-    // Draws the changes on the rows marked (only the runs in the current colours if asked).
+    // Draws the changes on the rows marked (only the runs in the current colours if asked);
+    // keep (if given) marks the rows whose runs draw_run keeps.
     void draw_changes(const ScreenModel& screen, const std::vector<bool>& rows,
-                      const ScreenView& view, bool only_current, EscapeWriter& w);
+                      const ScreenView& view, bool only_current, EscapeWriter& w,
+                      const std::vector<bool>* keep = nullptr);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
     std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;

@@ -61,6 +61,17 @@ TerminalCaps from_entry(const TerminfoEntry& e, std::string_view term) {
     c.delete_lines = e.string("dl");
     c.scroll_forward = e.string("ind");
     c.scroll_reverse = e.string("ri");
+    c.save_cursor = e.string("sc");
+    c.restore_cursor = e.string("rc");
+    if (c.save_cursor !=
+            "\x1b"
+            "7" ||
+        c.restore_cursor !=
+            "\x1b"
+            "8" ||
+        c.enter_alternate.find(c.save_cursor) != std::string::npos ||
+        c.leave_alternate.find(c.restore_cursor) != std::string::npos)
+        c.save_cursor = c.restore_cursor = "";
     c.repeats = expand(e.string("rep"), 'x', 5) == "x\x1b[4b";
     // ANSI's CUP (ESC [ row ; col H from 1) and CUF: the writer's short forms are the same.
     c.ansi_cursor =

@@ -34,6 +34,14 @@ struct TerminalCaps {
     std::string scroll_region = "\x1b[%i%p1%d;%p2%dr";
     std::string insert_lines = "\x1b[%p1%dL", delete_lines = "\x1b[%p1%dM";
     std::string scroll_forward = "\n", scroll_reverse = "\x1bM";
+    // DEC's save and restore of the cursor, which keep its colours too; empty where the entry
+    // has another form (ANSI.SYS's keeps only the position) or its alternate screen uses them.
+    std::string save_cursor =
+                    "\x1b"
+                    "7",
+                restore_cursor =
+                    "\x1b"
+                    "8";
     // The terminal repeats the last character with ANSI's REP (ESC [ n b).
     bool repeats = false;
     // Cursor addressing is ANSI's: the short relative forms (CR, ESC [ n C) work as well.

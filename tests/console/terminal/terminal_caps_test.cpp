@@ -73,6 +73,43 @@ TEST(TerminalCaps, ATerminalWithoutCursorAddressingIsRefused) {
     EXPECT_FALSE(terminal_caps("").from_entry);
 }
 
+TEST(TerminalCaps, TheCursorIsSavedTheDecWayWhereTheAlternateScreenLeavesItAlone) {
+    // DEC's save keeps the colours too; xterm-r6's alternate screen saves the cursor itself
+    // (smcup \E7\E[?47h), so a save of ours would move where the shell's prompt comes back.
+    const struct {
+        const char* term;
+        const char* save;
+        const char* restore;
+    } cases[] = {
+        {"xterm-256color",
+         "\x1b"
+         "7",
+         "\x1b"
+         "8"},
+        {"tmux-256color",
+         "\x1b"
+         "7",
+         "\x1b"
+         "8"},
+        {"vt100",
+         "\x1b"
+         "7",
+         "\x1b"
+         "8"},
+        {"xterm-r6", "", ""},
+        {"zeph-no-such-terminal",
+         "\x1b"
+         "7",
+         "\x1b"
+         "8"},
+    };
+    for (const auto& c : cases) {
+        const TerminalCaps caps = terminal_caps(c.term);
+        EXPECT_EQ(caps.save_cursor, c.save) << c.term;
+        EXPECT_EQ(caps.restore_cursor, c.restore) << c.term;
+    }
+}
+
 TEST(TerminalCaps, PaddingDelaysAreLeftOut) {
     // vt100's entry: cup=\E[%i%p1%d;%p2%dH$<5>
     EXPECT_EQ(expand(terminal_caps("vt100").cursor_address, 4, 6), "\x1b[5;7H");
