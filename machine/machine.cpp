@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -143,22 +144,19 @@ void Machine::attach_pictures(const std::string& dir) {
         throw std::runtime_error("ZEPH_PICTURES: cannot make the directory '" + outside_text(dir) +
                                  "'");
     headless_->on_key_taken([this, dir] {
-        std::string error = write_key_picture(dir, headless_->snapshots_taken());
-        if (!error.empty() && !picture_error_shown_) {
-            std::fprintf(stderr, "ZEPH_PICTURES: %s\n", error.c_str());
-            picture_error_shown_ = true;
-        }
+        char name[16];
+        std::snprintf(name, sizeof name, "/%04d.png", headless_->snapshots_taken());
+        std::string error = write_key_picture(dir + name);
+        if (!error.empty() && !picture_failure_) picture_failure_.emplace(dir + name, error);
     });
 }
 
-std::string Machine::write_key_picture(const std::string& dir, int number) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "/%04d.png", number);
+std::string Machine::write_key_picture(const std::string& path) const {
     IndexedImage scratch;
     RgbImage image;
     // The blinkers as they stand at the start of their periods: characters and cursor shown.
     draw_screen_picture(console_->screen(), devices_.get(), *font_, BlinkPhase{}, scratch, image);
-    return write_png(dir + name, image);
+    return write_png(path, image);
 }
 
 void Machine::show_disks() {
@@ -181,6 +179,18 @@ void Machine::finish() {
     clock_->tick();
     speaker_.nosound();  // the last tone lasts until the end
     display_->finish(console_->screen(), console_->full_screen());
+    // The program did its work; what its outputs could not keep is said once, after the
+    // display, and leaves the exit status as it is.
+    auto report = [](const char* setting, const std::string& path, const std::string& why) {
+        std::fprintf(stderr, "%s: writing '%s' failed: %s\n", setting, outside_text(path).c_str(),
+                     why.c_str());
+    };
+    if (headless_ && settings_.screen_file)
+        if (int e = headless_->screen_file_error())
+            report("ZEPH_SCREEN", *settings_.screen_file, std::strerror(e));
+    if (int e = audio_->close()) report("ZEPH_AUDIO", settings_.wav_path, std::strerror(e));
+    if (picture_failure_)
+        report("ZEPH_PICTURES", picture_failure_->first, picture_failure_->second);
 }
 
 int Machine::run(const std::function<int()>& body) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -72,13 +73,14 @@ class Machine {
   private:
     // The display for the settings, on the machine's clock.
     void make_display(const Settings& settings, const Options& options);
-    // The sound rendered to the end, the display finished (the terminal restored).
+    // The sound rendered to the end, the display finished (the terminal restored), then a
+    // line on standard error for each output setting whose file could not all be written.
     void finish();
     // The disks now in the changer drives, on the display's title line.
     void show_disks();
     // ZEPH_PICTURES on the headless display: a picture of the screen at each key taken.
     void attach_pictures(const std::string& dir);
-    std::string write_key_picture(const std::string& dir, int number) const;
+    std::string write_key_picture(const std::string& path) const;
 
     Settings settings_;
     std::optional<Cp437Font> font_;  // for the window and the pictures
@@ -100,7 +102,8 @@ class Machine {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
-    bool picture_error_shown_ = false;
+    // The first picture that could not be written and why, said at the end.
+    std::optional<std::pair<std::string, std::string>> picture_failure_;
 };
 
 // The executable's main: reads the settings (a value not understood: one line on standard

@@ -1,5 +1,7 @@
 #include "console/headless/headless_display.h"
 
+#include <cerrno>
+
 #include "console/cp437.h"
 #include "console/final_rows.h"
 #include "console/headless/snapshot.h"
@@ -9,7 +11,10 @@ namespace zeph {
 
 HeadlessDisplay::HeadlessDisplay(Clock& clock, Options options)
     : clock_(clock), options_(std::move(options)) {
-    if (options_.screen_file) screen_out_ = std::fopen(options_.screen_file->c_str(), "a");
+    if (options_.screen_file) {
+        screen_out_ = std::fopen(options_.screen_file->c_str(), "a");
+        if (!screen_out_) screen_error_ = errno;
+    }
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
@@ -96,12 +101,15 @@ void HeadlessDisplay::snapshot(const ScreenModel& screen) {
     ++snapshot_count_;
     if (!screen_out_) return;
     std::string text = format_snapshot(screen, snapshot_count_);
-    std::fwrite(text.data(), 1, text.size(), screen_out_);
-    std::fflush(screen_out_);
+    bool ok = std::fwrite(text.data(), 1, text.size(), screen_out_) == text.size();
+    ok = ok && std::fflush(screen_out_) == 0;
+    if (!ok && screen_error_ == 0) screen_error_ = errno;
 }
 
 void HeadlessDisplay::finish(const ScreenModel& screen, bool full_screen) {
     snapshot(screen);
+    if (screen_out_ && std::fclose(screen_out_) != 0 && screen_error_ == 0) screen_error_ = errno;
+    screen_out_ = nullptr;
     if (full_screen) {
         std::string rows = final_rows(screen);
         std::fwrite(rows.data(), 1, rows.size(), options_.out);

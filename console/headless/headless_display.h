@@ -39,6 +39,9 @@ class HeadlessDisplay final : public Display {
     // Called with the screen each time a key is taken, after the snapshot (pictures hook).
     void on_key_taken(std::function<void()> hook) { key_hook_ = std::move(hook); }
     int snapshots_taken() const { return snapshot_count_; }
+    // The system's reason (errno) for the snapshot file's first write, flush or close that
+    // failed, or 0. The file is closed by finish().
+    int screen_file_error() const { return screen_error_; }
 
   private:
     // Applies the disk changes that are due and returns the index of the next real key.
@@ -55,6 +58,7 @@ class HeadlessDisplay final : public Display {
     Options options_;
     std::size_t next_ = 0;
     std::FILE* screen_out_ = nullptr;
+    int screen_error_ = 0;
     int snapshot_count_ = 0;
     std::function<void()> key_hook_;
 };

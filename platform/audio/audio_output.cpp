@@ -44,6 +44,10 @@ void AudioOutput::advance_to(std::uint64_t time_us) {
     }
 }
 
+int AudioOutput::close() {
+    return sink_ ? sink_->close() : 0;
+}
+
 AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;

@@ -31,6 +31,10 @@ class AudioOutput {
     // Renders the sound up to time_us of the program's clock.
     void advance_to(std::uint64_t time_us);
 
+    // Ends the sound: a file is closed, and nothing more goes into it. The system's reason
+    // (errno) when it could not all be written, or 0.
+    int close();
+
   private:
     std::unique_ptr<AudioSink> sink_;
     std::vector<SampleSource*> sources_;

@@ -52,18 +52,28 @@ std::unique_ptr<WavSink> WavSink::create(const std::string& path, int sample_rat
 }
 
 WavSink::~WavSink() {
-    std::fclose(file_);
+    if (file_) std::fclose(file_);
+}
+
+int WavSink::close() {
+    if (file_) check(std::fclose(file_) == 0);
+    file_ = nullptr;
+    return error_;
+}
+
+void WavSink::check(bool ok) {
+    if (!ok && error_ == 0) error_ = errno;
 }
 
 void WavSink::play(const std::int16_t* samples, std::size_t count) {
     const std::size_t bytes = count * 2;
-    if (bytes > max_data_bytes - data_bytes_) return;
+    if (!file_ || bytes > max_data_bytes - data_bytes_) return;
     unsigned char buf[2048];
     std::size_t done = 0;
     while (done < count) {
         const std::size_t n = std::min(count - done, sizeof buf / 2);
         for (std::size_t i = 0; i < n; ++i) put16(buf + 2 * i, samples[done + i]);
-        std::fwrite(buf, 2, n, file_);
+        check(std::fwrite(buf, 2, n, file_) == n);
         done += n;
     }
     data_bytes_ += bytes;
@@ -73,12 +83,12 @@ void WavSink::play(const std::int16_t* samples, std::size_t count) {
 void WavSink::write_sizes() {
     unsigned char v[4];
     put32(v, header_bytes - 8 + data_bytes_);
-    std::fseek(file_, 4, SEEK_SET);
-    std::fwrite(v, 1, 4, file_);
+    check(std::fseek(file_, 4, SEEK_SET) == 0);
+    check(std::fwrite(v, 1, 4, file_) == 4);
     put32(v, data_bytes_);
-    std::fseek(file_, 40, SEEK_SET);
-    std::fwrite(v, 1, 4, file_);
-    std::fseek(file_, 0, SEEK_END);
+    check(std::fseek(file_, 40, SEEK_SET) == 0);
+    check(std::fwrite(v, 1, 4, file_) == 4);
+    check(std::fseek(file_, 0, SEEK_END) == 0);
 }
 
 }  // namespace zeph

@@ -18,12 +18,16 @@ class WavSink final : public AudioSink {
 
     void play(const std::int16_t* samples, std::size_t count) override;
     bool real_time() const override { return false; }
+    int close() override;
 
   private:
     explicit WavSink(std::FILE* file) : file_(file) {}
     void write_sizes();
+    // Keeps the first failure's reason, for close().
+    void check(bool ok);
 
     std::FILE* file_;
+    int error_ = 0;
     std::uint32_t data_bytes_ = 0;
 };
 

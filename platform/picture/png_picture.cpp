@@ -6,15 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/outside_text.h"
-
 namespace zeph {
 
 std::string write_png(const std::string& path, const RgbImage& image) {
-    auto failed = [&](const std::string& why) { return outside_text(path) + ": " + why; };
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
-        return failed("the picture has no pixels or the wrong number of them");
+        return "the picture has no pixels or the wrong number of them";
     }
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -23,12 +20,13 @@ std::string write_png(const std::string& path, const RgbImage& image) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return failed(std::strerror(errno));
+    if (!file) return std::strerror(errno);
     bool ok =
         png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width * 3, nullptr) != 0;
-    std::string error = ok ? "" : failed(png.message);
+    // A failed write is the system's to explain; the library only says that it failed.
+    std::string error = ok ? "" : std::ferror(file) ? std::strerror(errno) : png.message;
     png_image_free(&png);
-    if (std::fclose(file) != 0 && ok) error = failed(std::strerror(errno));
+    if (std::fclose(file) != 0 && ok) error = std::strerror(errno);
     if (!error.empty()) std::remove(path.c_str());
     return error;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 using zeph::testing::file_bytes;
 using zeph::testing::RunResult;
 using zeph::testing::TempDir;
+namespace fs = std::filesystem;
 
 // Without a VGA the intro steps aside with its one line; the output goes on after it.
 void drop_intro_line(std::string& out) {
@@ -141,6 +143,52 @@ TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
     }
     EXPECT_EQ(trimmed(shots[3][0]), "Coded by Umberquill");
     EXPECT_EQ(shots[3][25], "cursor 1 5 2");
+}
+
+// An output file that fails while the program runs (a full disk: /dev/full, which the start
+// check accepts) is said once on standard error at the end; the program's status stays its own.
+TEST(Miravel, OutputsThatFailWhileItRunsAreSaidOnceAtTheEnd) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(100));
+    fs::path full_pictures = dir.dir("full");
+    // The first picture goes to the full disk, the second to the folder.
+    fs::create_symlink("/dev/full", full_pictures / "0001.png");
+    const std::string failed = "' failed: No space left on device\n";
+    struct Case {
+        std::vector<std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"ZEPH_SCREEN=/dev/full"}, "ZEPH_SCREEN: writing '/dev/full" + failed},
+        {{"ZEPH_AUDIO=wav:/dev/full"}, "ZEPH_AUDIO: writing '/dev/full" + failed},
+        {{"ZEPH_PICTURES=" + full_pictures.string()},
+         "ZEPH_PICTURES: writing '" + (full_pictures / "0001.png").string() + failed},
+        {{"ZEPH_SCREEN=/dev/full", "ZEPH_AUDIO=wav:/dev/full",
+          "ZEPH_PICTURES=" + full_pictures.string()},
+         "ZEPH_SCREEN: writing '/dev/full" + failed + "ZEPH_AUDIO: writing '/dev/full" + failed +
+             "ZEPH_PICTURES: writing '" + (full_pictures / "0001.png").string() + failed},
+        {{"ZEPH_SCREEN=" + dir.path("screen.txt"), "ZEPH_AUDIO=wav:" + dir.path("sound.wav"),
+          "ZEPH_PICTURES=" + dir.path("pictures")},
+         ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(full_pictures / "0001.png");
+        fs::create_symlink("/dev/full", full_pictures / "0001.png");
+        zeph::testing::ProgramRun run{
+            "miravel",
+            {doc},
+            {"ZEPH_DISPLAY=headless", "ZEPH_VIDEO=ega", "ZEPH_KEYS=@500 PgDn Esc"}};
+        run.env.insert(run.env.end(), c.env.begin(), c.env.end());
+        RunResult r = zeph::testing::run_program(run);
+        EXPECT_EQ(r.status, 0) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.ends_with("Last Compilation : 08/24/93\n")) << r.out;
+    }
+    // The writes that could be made were made.
+    EXPECT_TRUE(fs::exists(full_pictures / "0002.png"));
+    EXPECT_EQ(snapshots(dir.path("screen.txt")).size(), 3u);
+    EXPECT_GT(fs::file_size(dir / "sound.wav"), 44u);  // half a second of silence
+    EXPECT_TRUE(fs::exists(dir / "pictures/0002.png"));
 }
 
 std::string manual_path() {

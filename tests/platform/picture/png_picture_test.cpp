@@ -43,8 +43,7 @@ TEST_F(PngPicture, WritesPixelsThatLibpngReadsBackTheSame) {
 
 TEST_F(PngPicture, ReportsAPathItCannotWrite) {
     fs::path path = dir / "missing" / "picture.png";
-    std::string error = write_png(path, RgbImage(2, 2));
-    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_EQ(write_png(path, RgbImage(2, 2)), "No such file or directory");
     EXPECT_FALSE(fs::exists(path));
 }
 
