@@ -25,8 +25,12 @@ int main(int argc, char** argv) {
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     // A file-size limit is a full disk to a DOS program: the write comes back short.
     std::signal(SIGXFSZ, SIG_IGN);
-    return zeph::run_program(argc, argv, [](zeph::Machine& machine, const zeph::ProgramArgs&) {
-        std::string progpath = zeph::program_dos_path(machine.drives(), zeph::host_executable());
-        return install::install_main(progpath.c_str());
-    });
+    zeph::Machine::Options options;
+    options.picture_name = "zeph-install";  // its installed name, which says what it installs
+    return zeph::run_program(
+        argc, argv, options, [](zeph::Machine& machine, const zeph::ProgramArgs&) {
+            std::string progpath =
+                zeph::program_dos_path(machine.drives(), zeph::host_executable());
+            return install::install_main(progpath.c_str());
+        });
 }

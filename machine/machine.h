@@ -38,6 +38,8 @@ class Machine {
         // card); miravel's machine has it, the installer's does without.
         bool intro_devices = false;
         std::string program = {};  // the window's title
+        // What the window's pictures of the screen are named after (default: the program).
+        std::string picture_name = {};
     };
     // Throws std::runtime_error with a one-line message when the settings cannot be met (a key
     // script that is not understood, a snapshot file that cannot be opened, the terminal

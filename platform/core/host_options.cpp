@@ -23,6 +23,7 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
     {HOST_SCREEN, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
     {HOST_SCREEN, "  ZEPH_FONT      a PSF console font for the text of the window and pictures"},
+    {HOST_SCREEN, "  ZEPH_SCALE     sharp, pixels or smooth: how the window scales its picture"},
     {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},

@@ -103,6 +103,7 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
     using C = Settings::Cpu;
     using F = Settings::Fm;
     using P = Settings::Cells;
+    using S = Settings::Scale;
     if (!choose(lookup, "ZEPH_DISPLAY",
                 {{"terminal", D::terminal}, {"headless", D::headless}, {"window", D::window}},
                 "terminal, headless, window", s.display, r.error) ||
@@ -114,7 +115,10 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
                 r.error) ||
         !choose(lookup, "ZEPH_CELLS",
                 {{"auto", P::automatic}, {"quadrants", P::quadrants}, {"braille", P::braille}},
-                "auto, quadrants, braille", s.cells, r.error)) {
+                "auto, quadrants, braille", s.cells, r.error) ||
+        !choose(lookup, "ZEPH_SCALE",
+                {{"sharp", S::sharp}, {"pixels", S::pixels}, {"smooth", S::smooth}},
+                "sharp, pixels, smooth", s.scale, r.error)) {
         return r;
     }
     if (auto audio = lookup("ZEPH_AUDIO")) {

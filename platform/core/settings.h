@@ -16,6 +16,8 @@ struct Settings {
     enum class Audio { automatic, none, wav };
     // The cell patterns of a graphics picture on the terminal (ZEPH_CELLS).
     enum class Cells { automatic, quadrants, braille };
+    // How the window display brings its 4:3 picture to the window's size (ZEPH_SCALE).
+    enum class Scale { sharp, pixels, smooth };
 
     Display display = Display::headless;
     std::string keys;                         // ZEPH_KEYS, the headless key script
@@ -32,6 +34,7 @@ struct Settings {
     Audio audio = Audio::automatic;
     std::string wav_path;  // with Audio::wav
     Cells cells = Cells::automatic;
+    Scale scale = Scale::sharp;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

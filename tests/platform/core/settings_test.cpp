@@ -30,6 +30,7 @@ TEST(Settings, DefaultsFollowTheTerminal) {
     EXPECT_EQ(s.cpu, Settings::Cpu::i286);
     EXPECT_EQ(s.fm, Settings::Fm::opl2);
     EXPECT_EQ(s.audio, Settings::Audio::automatic);
+    EXPECT_EQ(s.scale, Settings::Scale::sharp);
     EXPECT_FALSE(s.lpt1);
 }
 
@@ -44,6 +45,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_CPU", "8086"},
                    {"ZEPH_FM", "none"},
                    {"ZEPH_CELLS", "quadrants"},
+                   {"ZEPH_SCALE", "pixels"},
                    {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
                   true);
     ASSERT_EQ(r.error, "");
@@ -57,6 +59,7 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.video, Settings::Video::ega);
     EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
     EXPECT_EQ(s.fm, Settings::Fm::none);
+    EXPECT_EQ(s.scale, Settings::Scale::pixels);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
 }
@@ -78,6 +81,8 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
         {"ZEPH_CELLS", "sextants",
          "ZEPH_CELLS: 'sextants' is not understood; accepted values: auto, quadrants, braille"},
+        {"ZEPH_SCALE", "nearest",
+         "ZEPH_SCALE: 'nearest' is not understood; accepted values: sharp, pixels, smooth"},
         {"ZEPH_AUDIO",
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
