@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace zeph {
@@ -39,14 +40,16 @@ std::string user_dirs_pictures(const std::string& file, const std::string& home)
 std::string pictures_folder(const EnvLookup& env) {
     auto value = [&env](const char* name) { return env(name).value_or(""); };
     if (std::string d = value("XDG_PICTURES_DIR"); is_directory(d)) return d;
-    const std::string home = value("HOME");
-    if (home.empty()) return ".";
-    std::string config = value("XDG_CONFIG_HOME");
-    if (config.empty()) config = home + "/.config";
-    if (std::string d = user_dirs_pictures(config + "/user-dirs.dirs", home); is_directory(d))
-        return d;
-    if (std::string d = home + "/Pictures"; is_directory(d)) return d;
-    return ".";
+    if (const std::string home = value("HOME"); !home.empty()) {
+        std::string config = value("XDG_CONFIG_HOME");
+        if (config.empty()) config = home + "/.config";
+        if (std::string d = user_dirs_pictures(config + "/user-dirs.dirs", home); is_directory(d))
+            return d;
+        if (std::string d = home + "/Pictures"; is_directory(d)) return d;
+    }
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    return ec ? "." : here;
 }
 
 std::string screenshot_path(const std::string& folder, const std::string& name, std::time_t t) {

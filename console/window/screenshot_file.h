@@ -8,7 +8,7 @@ namespace zeph {
 
 // The folder for pictures of the screen: $XDG_PICTURES_DIR, else the pictures folder of the
 // user's XDG user-dirs file, else ~/Pictures, the first of them that is a directory; else the
-// current directory (".").
+// current directory.
 std::string pictures_folder(const EnvLookup& env);
 
 // folder/NAME-YYYYMMDD-HHMMSS.png for the local time t; with -2, -3, ... before ".png" while

@@ -440,6 +440,7 @@ void WindowDisplay::finish(const ScreenModel& screen, bool full_screen) {
         keys_.clear();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+        show(false);
         show_title();
         try {
             wait(std::nullopt, [this] { return end_seen_; });
