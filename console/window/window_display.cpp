@@ -180,7 +180,7 @@ void WindowDisplay::show(bool fresh) {
     const PictureRect fit =
         fit_picture(surface->w, surface->h, shape_of(frame_.height, g), options_.scaling);
     // Tiles: a text cell; a few pixels of a graphics picture, where single stars twinkle.
-    const int tile_w = g ? 4 : 9, tile_h = g ? 4 : Cp437Font::kHeight;
+    const int tile_w = g ? 2 : 9, tile_h = g ? 2 : Cp437Font::kHeight;
     const auto rects = scaled_.draw(frame_, tile_w, tile_h, surface, fit, fresh);
     if (!rects.empty())
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
