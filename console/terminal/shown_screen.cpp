@@ -142,8 +142,8 @@ void ShownScreen::draw_run(const ScreenModel& screen, const Run& run, const Scre
     if (blank(screen.char_at(first, run.row))) {
         w.move_to(x(first), y);
     } else {
-        const int before = w.current_attribute();
-        if (!w.reach(x(first), y, first_attr) && keep && before != first_attr) w.save_cursor();
+        w.reach(x(first), y, first_attr);
+        if (keep) w.save_cursor();
     }
     const int written = run.erase_from ? run.erase_from - 1 : run.last;
     for (int c = first; c <= written;) {
@@ -191,15 +191,14 @@ void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool
     auto current = std::stable_partition(
         runs.begin(), runs.end(), [&](const Run& r) { return run_in_attribute(screen, r, attr); });
     if (only_current) runs.erase(current, runs.end());
-    // Of the kept rows' runs, those in the colours of the last one are kept: the cursor is
-    // saved once where it will be wanted, not before each colour change.
-    int kept_attr = -1;
+    // The last of the kept rows' runs is kept where it needs other colours than the terminal
+    // has: the cursor is saved once there, at what changes most often (a line number after
+    // the percentage before it).
+    const Run* kept = nullptr;
     for (const Run& r : runs)
-        if (keep && (*keep)[r.row]) kept_attr = screen.attr_at(r.first, r.row);
-    for (const Run& r : runs)
-        draw_run(screen, r, view,
-                 kept_attr >= 0 && (*keep)[r.row] && screen.attr_at(r.first, r.row) == kept_attr,
-                 w);
+        if (keep && (*keep)[r.row]) kept = &r;
+    if (kept && run_in_attribute(screen, *kept, attr)) kept = nullptr;
+    for (const Run& r : runs) draw_run(screen, r, view, &r == kept, w);
 }
 
 std::vector<std::vector<ShownScreen::Block>> ShownScreen::scroll_options(
