@@ -25,7 +25,7 @@ struct Settings {
     // ZEPH_DRIVE_A..Z: the host directories or disk images of each drive (several: a disk
     // changer).
     std::array<std::vector<std::string>, 26> drives;
-    std::optional<std::string> lpt1;  // ZEPH_LPT1 as given; unset: the default spooler
+    std::optional<std::string> lpt1;  // ZEPH_LPT1 as given; unset: the system's spooler
     Video video = Video::vga;
     Cpu cpu = Cpu::i286;
     Fm fm = Fm::opl2;
