@@ -10,8 +10,8 @@
 
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
+#include "console/picture/screen_picture.h"
 #include "console/terminal/terminal_display.h"
-#include "console/window/screen_picture.h"
 #include "console/window/window_display.h"
 #include "machine/pc_devices.h"
 #include "platform/core/outside_text.h"
@@ -59,7 +59,7 @@ std::string env_or_empty(const char* name) {
 // the terminal cannot show a full screen.
 std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
                                        std::function<void()> disk_change) {
-    TerminalDisplay::Options o;
+    TerminalOptions o;
     if (settings.cells != Settings::Cells::automatic)
         o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
                                                              : CellPattern::quadrants;
@@ -69,7 +69,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
     o.term = env_or_empty("TERM");
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
-    return std::make_unique<TerminalDisplay>(clock, std::move(o));
+    return make_terminal_display(clock, std::move(o));
 }
 
 }  // namespace
@@ -124,12 +124,12 @@ void Machine::make_display(const Settings& settings, const Options& options) {
     if (settings.display == Settings::Display::terminal) {
         display_ = make_terminal(*clock_, settings, disk_change);
     } else if (settings.display == Settings::Display::window) {
-        WindowDisplay::Options o;
+        WindowOptions o;
         o.program = options.program;
         o.font = &*font_;
         o.out = options.out;
         o.disk_change = disk_change;
-        display_ = std::make_unique<WindowDisplay>(*clock_, std::move(o));
+        display_ = make_window_display(*clock_, std::move(o));
     } else {
         auto headless = make_headless(settings, *clock_, options.out, disk_change);
         headless_ = headless.get();

@@ -1,4 +1,4 @@
-#include "console/terminal/picture_cells.h"
+#include "console/terminal/private/picture_cells.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "console/window/key_map.h"
+#include "console/window/private/key_map.h"
 
 #include "console/cp437.h"
 

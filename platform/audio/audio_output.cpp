@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/audio/sdl_sink.h"
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/sdl_sink.h"
+#include "platform/audio/private/wav_sink.h"
 #include "platform/core/outside_text.h"
 
 namespace zeph {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/bios/video_modes.h"
+#include "platform/bios/private/video_modes.h"
 #include "platform/core/active.h"
 
 namespace zeph {

@@ -1,4 +1,4 @@
-#include "console/terminal/key_parser.h"
+#include "console/terminal/private/key_parser.h"
 
 #include <gtest/gtest.h>
 

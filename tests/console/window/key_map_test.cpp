@@ -1,4 +1,4 @@
-#include "console/window/key_map.h"
+#include "console/window/private/key_map.h"
 
 #include <gtest/gtest.h>
 

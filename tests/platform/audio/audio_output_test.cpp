@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/wav_sink.h"
 #include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/support/temp_dir.h"
