@@ -156,9 +156,10 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
-    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock);
-    EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
+    testing::TempDir dir;
+    const std::string wav = dir.path("missing/x.wav");
+    auto made = make_audio_output(wav_settings(wav), clock);
+    EXPECT_EQ(made.error, "ZEPH_AUDIO: cannot write to '" + wav + "': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 
