@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace zeph {
 namespace {
@@ -61,24 +62,30 @@ TEST(DecodeUtf8, ReadsTheFirstCharacterAndRefusesEveryOtherForm) {
 // encoder's form of that character, and each character of those lengths is taken once.
 TEST(DecodeUtf8, EveryCharacterHasOneFormAndNoOtherFormIsTaken) {
     std::size_t taken[5] = {};
-    auto check = [&](const std::string& bytes) {
+    std::string form;
+    auto check = [&](std::string_view bytes) {
         const Utf8Char c = decode_utf8(bytes);
         if (c.status != Utf8Char::complete) return;
-        std::string form;
+        form.clear();
         append_utf8(form, c.code);
         ASSERT_EQ(form, bytes.substr(0, c.length));
         if (c.length == bytes.size()) ++taken[c.length];
     };
-    std::string three(3, '\0');
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b)
-            for (int c = 0; c < 256; ++c) {
-                three = {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
-                check(three);
+    char b[4] = {};
+    for (int x = 0; x < 256; ++x) {
+        b[0] = static_cast<char>(x);
+        for (int y = 0; y < 256; ++y) {
+            b[1] = static_cast<char>(y);
+            for (int z = 0; z < 256; ++z) {
+                b[2] = static_cast<char>(z);
+                check({b, 3});
             }
-    for (int a = 0xF0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b)
-            check({static_cast<char>(a), static_cast<char>(b), '\x80', '\x80'});
+            if (x >= 0xF0) {
+                b[2] = b[3] = '\x80';
+                check({b, 4});
+            }
+        }
+    }
     EXPECT_EQ(taken[3], 0x10000u - 0x800 - 0x800);  // less the surrogates
     EXPECT_EQ(taken[4], 0x100000u / 0x1000);        // one for each 4096 from U+10000 on
 }
