@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "platform/core/outside_text.h"
+#include "platform/core/utf8.h"
 
 namespace zeph {
 namespace {
@@ -97,10 +97,12 @@ bool PsfFont::parse_psf2(const std::vector<std::uint8_t>& b, std::string& error)
                 ++i;
                 continue;
             }
-            const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
-            auto cp = decode_utf8(text, i);
-            if (!cp) return error = kNotAFont, false;
-            if (!in_sequence) unicode_.try_emplace(*cp, glyph);
+            const std::string_view rest(reinterpret_cast<const char*>(b.data()) + i, b.size() - i);
+            const Utf8Char c = decode_utf8(rest);
+            if (c.status == Utf8Char::incomplete) return error = kCutShort, false;
+            if (c.status == Utf8Char::invalid) return error = kNotAFont, false;
+            i += c.length;
+            if (!in_sequence) unicode_.try_emplace(c.code, glyph);
         }
     }
     return true;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/core/utf8.h"
 
 namespace zeph::testing {
 

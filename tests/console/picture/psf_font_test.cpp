@@ -123,6 +123,19 @@ std::string gzip_cut() {
     return cut(tmp.read("f"), 200);
 }
 
+// The table's ╔ written in another form: an overlong one would put glyph 200 on 'A' too.
+std::string psf2_with_overlong_table_entry() {
+    std::string b = sample_font().psf2();
+    return b.replace(b.find("\xE2\x95\x94"), 3, "\xE0\x81\x81");
+}
+
+// The file ends inside the last glyph's character.
+std::string psf2_cut_inside_a_character() {
+    PsfFixture f;
+    f.mapping = {{255, U'\u2588'}};
+    return cut(f.psf2(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, PsfFontRefused,
     ::testing::Values(
@@ -131,15 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"psf2_cut_in_table", cut(sample_font().psf2(), 3), false, "is cut short"},
         BadCase{"psf2_header_only", sample_font().psf2().substr(0, 20), false, "is cut short"},
         BadCase{"gzip_cut", gzip_cut(), false, "is cut short"},
+        BadCase{"psf2_cut_inside_a_character", psf2_cut_inside_a_character(), false,
+                "is cut short"},
+        BadCase{"psf2_overlong_in_table", psf2_with_overlong_table_entry(), false,
+                "is not a PSF font"},
         BadCase{"text_file", "This is not a font.\n", false, "is not a PSF font"},
         BadCase{"empty_file", "", false, "is not a PSF font"},
         BadCase{"compressed_text", "This is not a font either.\n", true, "is not a PSF font"}),
     testing::named_by([](const auto& c) { return std::string(c.name); }));
 
 TEST(PsfFont, AMissingFileIsRefusedWithTheSystemsReason) {
+    testing::TempDir tmp;
+    const std::string path = tmp.path("missing/font.psf");
     std::string error;
-    EXPECT_FALSE(load_psf_font("/nonexistent/font.psf", error));
-    EXPECT_EQ(error, "'/nonexistent/font.psf' cannot be read: No such file or directory");
+    EXPECT_FALSE(load_psf_font(path, error));
+    EXPECT_EQ(error, "'" + path + "' cannot be read: No such file or directory");
 }
 
 }  // namespace

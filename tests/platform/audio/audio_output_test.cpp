@@ -138,9 +138,10 @@ TEST(AudioOutput, SystemOutputPlaysTheToneThroughSdl) {
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
-    auto made = make_audio_output(AudioTarget::wav_file, "/nonexistent-dir/x.wav", clock);
-    EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
+    testing::TempDir dir;
+    const std::string wav = dir.path("missing/x.wav");
+    auto made = make_audio_output(AudioTarget::wav_file, wav, clock);
+    EXPECT_EQ(made.error, "ZEPH_AUDIO: cannot write to '" + wav + "': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 
