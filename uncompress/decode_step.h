@@ -32,9 +32,10 @@ inline int DecodeChar(BitBuffer& in) {
 // Decodes one step into out[o...], where out[0] is the first byte of this call's output and
 // the ring (at ring index r0 for out[0]) holds what came before it. The ring itself is
 // brought up to date only at the end of the call (SyncRing). A match copy may write up to
-// 7 bytes past its end; the caller leaves room. Returns the bytes produced.
-inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
-                           const std::uint8_t* ring, unsigned r0) {
+// 7 bytes past its end; the caller leaves room. Returns the bytes produced. Always in line,
+// also where a driver has it twice: as a call it would keep the accumulator in memory.
+[[gnu::always_inline]] inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
+                                                  const std::uint8_t* ring, unsigned r0) {
     FillBits(in);
     int c = DecodeChar(in);
     if (c < 256) {

@@ -5,7 +5,7 @@ namespace zeph {
 
 std::uint16_t freq[TREE_SIZE + 1];
 std::int16_t son[TREE_SIZE];
-std::int16_t prnt[TREE_SIZE + N_CHAR];
+std::int16_t prnt[PRNT_SINK + 1];
 
 std::uint64_t getbuf;
 unsigned getlen;
