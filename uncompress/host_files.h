@@ -12,6 +12,7 @@ namespace zeph {
 // write that sends them, or in the close.
 class HostFiles : public UncompressFiles {
   public:
+    ~HostFiles() override { send(); }  // bytes of a file left open still reach it
     int open(const std::string& name) override;
     int create(const std::string& name) override;
     long read(int handle, void* buffer, long count) override;
