@@ -81,4 +81,5 @@ printf '%s\n' "${all[@]}" | awk '
               for (x = 0; x < n; x++) for (y = x + 1; y < n; y++) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
               printf(i == 1 ? " %7.2f" : " %6.2f", n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2) }
           print "" }'
-echo "(bytes; ratio: miravel / less; goals: every move at most 1.00, the first screen at most 1.50)"
+echo "(bytes; ratio: miravel / less, the same 20 lines a page; goal: every move at most 1.00;"
+echo " the first screen holds the viewer's bars as well)"
