@@ -1,11 +1,9 @@
 // The decoder's state: module-wide fixed storage, one stream at a time.
-#include "uncompress/lzhuf.h"
+#include "uncompress/private/lzhuf.h"
 
 namespace zeph {
 
-std::uint16_t freq[TREE_SIZE + 1];
-std::int16_t son[TREE_SIZE];
-std::int16_t prnt[TREE_SIZE + N_CHAR];
+TreeArrays tree;
 
 std::uint64_t getbuf;
 unsigned getlen;

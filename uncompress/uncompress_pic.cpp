@@ -3,7 +3,7 @@
 // "UNCP": the same table pointing at records of a 4-byte length and the decoded bytes.
 #include <cstring>
 
-#include "uncompress/container_io.h"
+#include "uncompress/private/container_io.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {
@@ -37,8 +37,13 @@ bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Message&
             failure = BadTable(infil);
             return false;
         }
-        if (!ReadLE32At(fpin, at, length) || length > DESTSIZE) {
+        if (!ReadLE32At(fpin, at, length)) {
             failure = Damaged(infil);
+            return false;
+        }
+        if (length > DESTSIZE) {
+            Host().files.seek(fpin, at);
+            failure = TooLong(fpin, infil, "LZPX", length);
             return false;
         }
     }

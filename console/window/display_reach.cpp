@@ -1,4 +1,4 @@
-#include "console/window/display_reach.h"
+#include "console/window/private/display_reach.h"
 
 #include <X11/Xauth.h>
 #include <netdb.h>

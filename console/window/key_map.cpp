@@ -1,6 +1,7 @@
-#include "console/window/key_map.h"
+#include "console/window/private/key_map.h"
 
 #include "console/cp437.h"
+#include "platform/core/utf8.h"
 
 namespace zeph {
 namespace {
@@ -242,11 +243,13 @@ std::vector<Key> KeyMap::text(std::string_view utf8) {
         drop_text_ = false;
         return keys;
     }
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto cp = decode_utf8(utf8, i);
-        if (!cp || *cp < 32 || *cp == 127) continue;
-        if (auto code = cp437_from_unicode(*cp)) {
+    // A malformed byte types nothing; the characters around it are typed. A character cut off
+    // at the end is dropped.
+    while (!utf8.empty()) {
+        const Utf8Char c = decode_utf8(utf8);
+        utf8.remove_prefix(c.length);
+        if (c.status != Utf8Char::complete || c.code < 32 || c.code == 127) continue;
+        if (auto code = cp437_from_unicode(c.code)) {
             keys.push_back(ascii_key(*code, pending_scan_));
             pending_scan_ = 0;  // one key, one character; the rest of a composed text has none
         }
@@ -256,13 +259,15 @@ std::vector<Key> KeyMap::text(std::string_view utf8) {
 
 std::vector<Key> pasted_keys(std::string_view utf8) {
     std::vector<Key> keys;
-    std::size_t i = 0, blanks = 0;  // blanks of line ends and tabs not typed yet
-    while (i < utf8.size() && keys.size() < kPasteLimit) {
-        const auto cp = decode_utf8(utf8, i);
-        if (cp == U'\n' || cp == U'\t') ++blanks;
-        if (!cp || *cp < 32 || *cp == 127) continue;
+    std::size_t blanks = 0;  // blanks of line ends and tabs not typed yet
+    while (!utf8.empty() && keys.size() < kPasteLimit) {
+        const Utf8Char c = decode_utf8(utf8);
+        utf8.remove_prefix(c.length);
+        if (c.status != Utf8Char::complete) continue;
+        if (c.code == U'\n' || c.code == U'\t') ++blanks;
+        if (c.code < 32 || c.code == 127) continue;
         unsigned char form[3];
-        const int n = cp437_form(*cp, form);
+        const int n = cp437_form(c.code, form);
         if (n <= 0) continue;
         // A line end or a tab is a blank between the words, none after the last.
         for (; blanks > 0 && keys.size() < kPasteLimit; --blanks) keys.push_back(ascii_key(' ', 0));

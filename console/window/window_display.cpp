@@ -1,4 +1,4 @@
-#include "console/window/window_display.h"
+#include "console/window/private/window_display.h"
 
 #include <SDL.h>
 
@@ -8,9 +8,10 @@
 #include <stdexcept>
 
 #include "console/final_rows.h"
-#include "console/window/display_reach.h"
-#include "console/window/screen_picture.h"
-#include "console/window/screenshot_file.h"
+#include "console/picture/screen_picture.h"
+#include "console/window/private/display_reach.h"
+#include "console/window/private/picture_fit.h"
+#include "console/window/private/screenshot_file.h"
 #include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/core/quiet_stderr.h"
@@ -449,6 +450,10 @@ void WindowDisplay::finish(const ScreenModel& screen, bool full_screen) {
         }
     }
     if (window_) SDL_HideWindow(window_);
+}
+
+std::unique_ptr<Display> make_window_display(Clock& clock, WindowOptions options) {
+    return std::make_unique<WindowDisplay>(clock, std::move(options));
 }
 
 }  // namespace zeph

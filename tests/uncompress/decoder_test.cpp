@@ -8,7 +8,7 @@
 #include "tests/uncompress/reference_decoder.h"
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
-#include "uncompress/spinner.h"
+#include "uncompress/private/spinner.h"
 
 namespace zeph::testing {
 namespace {
@@ -172,6 +172,19 @@ TEST_F(Decoder, SpinnerTurnsDuringALongStream) {
     host.spins.clear();
     part(lzenc::encode_stream(make_data(Kind::random, 100000)));
     EXPECT_GE(host.spins.size(), 100000u / SPIN_STEPS - 1);
+}
+
+// One character every SPIN_STEPS steps, whatever the count stood at before, across chunks:
+// literals only, so that every byte is one step.
+TEST_F(Decoder, ChunkedSpinnerDrawsOncePerSpinSteps) {
+    lzenc::EncodeOptions literals;
+    literals.matches = false;
+    for (std::size_t steps : {std::size_t{SPIN_STEPS} * 3, std::size_t{SPIN_STEPS} * 70}) {
+        host.spins.clear();
+        Bytes data = make_data(Kind::text, steps);
+        EXPECT_EQ(part(lzenc::encode_stream(data, literals)), data);
+        EXPECT_EQ(host.spins.size(), steps / SPIN_STEPS) << steps << " steps";
+    }
 }
 
 // Damaged streams decode to exactly the plain decoder's bytes, and the driver leaves the

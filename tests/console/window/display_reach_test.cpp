@@ -1,4 +1,4 @@
-#include "console/window/display_reach.h"
+#include "console/window/private/display_reach.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/window/scaled_picture.h"
+#include "console/window/private/scaled_picture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/window/picture_fit.h"
+#include "console/window/private/picture_fit.h"
 
 namespace zeph {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/window/screenshot_file.h"
+#include "console/window/private/screenshot_file.h"
 
 #include <gtest/gtest.h>
 

@@ -39,6 +39,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_FONT", "/f/my.psf"},
                    {"ZEPH_KEYS", "Esc"},
                    {"ZEPH_SCREEN", "/tmp/s"},
+                   {"ZEPH_PICTURES", "/tmp/p"},
                    {"ZEPH_DRIVE_A", "/d1:/d2"},
                    {"ZEPH_LPT1", "|cat"},
                    {"ZEPH_VIDEO", "ega"},
@@ -54,11 +55,13 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.font_path, "/f/my.psf");
     EXPECT_EQ(s.keys, "Esc");
     EXPECT_EQ(s.screen_file, "/tmp/s");
+    EXPECT_EQ(s.pictures_dir, "/tmp/p");
     EXPECT_EQ(s.drives[0], (std::vector<std::string>{"/d1", "/d2"}));
     EXPECT_EQ(s.lpt1, "|cat");
     EXPECT_EQ(s.video, Settings::Video::ega);
     EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
     EXPECT_EQ(s.fm, Settings::Fm::none);
+    EXPECT_EQ(s.cells, Settings::Cells::quadrants);
     EXPECT_EQ(s.scale, Settings::Scale::pixels);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
@@ -89,11 +92,26 @@ TEST(Settings, RefusesValuesNotUnderstood) {
          "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory or disk "
          "image, or several separated by ':'"},
         {"ZEPH_LPT1", "",
-         "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
+         "ZEPH_LPT1: '' is not understood; accepted values: a file path or |COMMAND, either "
+         "after utf8:"},
+        {"ZEPH_LPT1", "|",
+         "ZEPH_LPT1: '|' is not understood; accepted values: a file path or |COMMAND, either "
+         "after utf8:"},
+        {"ZEPH_LPT1", "utf8:|",
+         "ZEPH_LPT1: 'utf8:|' is not understood; accepted values: a file path or |COMMAND, "
+         "either after utf8:"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
     }
+}
+
+// An empty output setting is no output, as when it is not set.
+TEST(Settings, EmptyOutputsAreUnset) {
+    auto s = read({{"ZEPH_SCREEN", ""}, {"ZEPH_PICTURES", ""}});
+    ASSERT_EQ(s.error, "");
+    EXPECT_FALSE(s.settings.screen_file);
+    EXPECT_FALSE(s.settings.pictures_dir);
 }
 
 TEST(Settings, RefusedValuesAreQuotedAsOutsideText) {
@@ -125,11 +143,14 @@ TEST(Settings, FilesThatCannotBeUsedAreRefusedNamingTheSetting) {
              "': No such file or directory"},
         {"ZEPH_LPT1", dir.string(),
          "ZEPH_LPT1: cannot write to '" + dir.string() + "': Is a directory"},
+        {"ZEPH_LPT1", "utf8:" + dir.string(),
+         "ZEPH_LPT1: cannot write to '" + dir.string() + "': Is a directory"},
         // Usable: a new file in a directory, new directories below one, a command.
         {"ZEPH_SCREEN", (dir / "new.txt").string(), ""},
         {"ZEPH_PICTURES", (dir / "p/q").string(), ""},
         {"ZEPH_AUDIO", "wav:" + file, ""},
         {"ZEPH_LPT1", "|" + file + "/x", ""},
+        {"ZEPH_LPT1", "utf8:|" + file + "/x", ""},
     };
     for (const Case& c : cases) {
         SettingsResult r = read({{c.name, c.value}});
