@@ -30,9 +30,16 @@ constexpr int kWheelLines = 3;
     dos_exit(2);
 }
 
-std::string environment(const char* name) {
+std::optional<std::string> variable(const char* name) {
     const char* v = std::getenv(name);
-    return v ? v : "";
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// SDL's copy of a text, taken over and freed.
+std::string taken(char* text) {
+    std::string s = text ? text : "";
+    SDL_free(text);
+    return s;
 }
 
 // How a picture shows on the monitor: a graphics mode's 200 lines are each scanned twice, and
@@ -72,8 +79,9 @@ WindowDisplay::WindowDisplay(Clock& clock, Options options)
         failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (failed != 0) {
-        const DisplayNames names{environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
-                                 environment("XDG_RUNTIME_DIR")};
+        const DisplayNames names{variable("DISPLAY").value_or(""),
+                                 variable("WAYLAND_DISPLAY").value_or(""),
+                                 variable("XDG_RUNTIME_DIR").value_or("")};
         throw std::runtime_error("ZEPH_DISPLAY=window: " + window_refusal(names, SDL_GetError()));
     }
 }
@@ -105,6 +113,10 @@ void WindowDisplay::open_window() {
 
 void WindowDisplay::fit_frame() {
     if (!unframed_since_us_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        unframed_since_us_.reset();  // full screen before the frame came: the screen is its room
+        return;
+    }
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
         top + left + bottom + right == 0) {
@@ -241,18 +253,8 @@ void WindowDisplay::pointer(bool shown) {
 }
 
 void WindowDisplay::paste(bool selection) {
-    auto primary = [] {
-        char* t = SDL_GetPrimarySelectionText();
-        std::string s = t ? t : "";
-        SDL_free(t);
-        return s;
-    };
-    auto clipboard = [] {
-        char* t = SDL_GetClipboardText();
-        std::string s = t ? t : "";
-        SDL_free(t);
-        return s;
-    };
+    auto primary = [] { return taken(SDL_GetPrimarySelectionText()); };
+    auto clipboard = [] { return taken(SDL_GetClipboardText()); };
     std::string text = selection ? primary() : clipboard();
     if (text.empty()) text = selection ? clipboard() : primary();
     for (Key k : pasted_keys(text)) keys_.push_back(k);
@@ -264,11 +266,8 @@ void WindowDisplay::take_screenshot() {
     RgbImage image;
     // As ZEPH_PICTURES draws it: the blinkers at the start of their periods, shown.
     draw_screen_picture(*screen_, picture_, *options_.font, BlinkPhase{}, scratch, image);
-    const std::string folder = pictures_folder([](const char* name) -> std::optional<std::string> {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    });
-    const std::string path = screenshot_path(folder, options_.picture_name, std::time(nullptr));
+    const std::string path =
+        screenshot_path(pictures_folder(variable), options_.picture_name, std::time(nullptr));
     const std::string error = write_png(path, image);
     if (error.empty()) {
         note_ = "picture saved: " + path;
