@@ -3,17 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zeph {
-
-int AxisMap::first_showing(int s0) const {
-    return static_cast<int>(std::lower_bound(to.begin(), to.end(), s0) - to.begin());
-}
-
-int AxisMap::end_showing(int s1) const {
-    return static_cast<int>(std::lower_bound(from.begin(), from.end(), s1) - from.begin());
-}
 
 AxisMap map_axis(int n, int m, Scaling scaling) {
     AxisMap a;
@@ -40,6 +33,14 @@ AxisMap map_axis(int n, int m, Scaling scaling) {
             a.to[i] = q;
             a.weight[i] = static_cast<std::uint8_t>(u & 255);
         }
+    }
+    // from and to only grow along the axis.
+    a.first.resize(static_cast<std::size_t>(n) + 1);
+    a.end.resize(static_cast<std::size_t>(n) + 1);
+    for (int p = 0; p <= n; ++p) {
+        a.first[p] = static_cast<int>(std::lower_bound(a.to.begin(), a.to.end(), p) - a.to.begin());
+        a.end[p] =
+            static_cast<int>(std::lower_bound(a.from.begin(), a.from.end(), p) - a.from.begin());
     }
     return a;
 }
@@ -136,25 +137,35 @@ std::vector<SDL_Rect> ScaledPicture::draw(RgbImage& p, int tile_w, int tile_h, S
     }
     fresh = fresh || shown_.width != p.width || shown_.height != p.height;
     const int columns = (p.width + tile_w - 1) / tile_w, rows = (p.height + tile_h - 1) / tile_h;
-    std::vector<bool> dirty(static_cast<std::size_t>(columns) * rows, fresh);
+    std::vector<std::uint8_t> dirty(static_cast<std::size_t>(columns) * rows, fresh);
     if (!fresh) {
-        // Rows alike are passed over whole; in the others, eight bytes at a time, and where
-        // those differ each changed pixel among them marks its tile.
+        // Rows alike are passed over whole; the others eight bytes at a time, where the first
+        // and the last byte that differ mark the tiles of their pixels and those between.
         const std::size_t row_bytes = static_cast<std::size_t>(p.width) * 3;
         for (int y = 0; y < p.height; ++y) {
             const std::uint8_t *now = p.at(0, y), *was = shown_.at(0, y);
             if (std::memcmp(now, was, row_bytes) == 0) continue;
-            const auto row = dirty.begin() + static_cast<std::ptrdiff_t>(y / tile_h) * columns;
-            for (std::size_t at = 0; at < row_bytes; at += 8) {
-                const std::size_t end = std::min(at + 8, row_bytes);
-                if (end == at + 8) {
-                    std::uint64_t a, b;
-                    std::memcpy(&a, now + at, 8);
-                    std::memcpy(&b, was + at, 8);
-                    if (a == b) continue;
-                }
-                for (std::size_t x = at / 3; x * 3 < end; ++x)
-                    if (std::memcmp(now + 3 * x, was + 3 * x, 3) != 0) row[x / tile_w] = true;
+            std::uint8_t* row = dirty.data() + static_cast<std::size_t>(y / tile_h) * columns;
+            auto mark = [&](std::size_t at, std::uint64_t a, std::uint64_t b) {
+                if (a == b) return;
+                static_assert(std::endian::native == std::endian::little, "byte i at bits 8i");
+                const std::uint64_t differ = a ^ b;
+                const std::size_t first = at + std::countr_zero(differ) / 8;
+                const std::size_t last = at + 7 - std::countl_zero(differ) / 8;
+                for (std::size_t t = first / 3 / tile_w; t <= last / 3 / tile_w; ++t) row[t] = 1;
+            };
+            std::size_t at = 0;
+            for (; at + 8 <= row_bytes; at += 8) {
+                std::uint64_t a, b;
+                std::memcpy(&a, now + at, 8);
+                std::memcpy(&b, was + at, 8);
+                mark(at, a, b);
+            }
+            if (at < row_bytes) {
+                std::uint64_t a = 0, b = 0;
+                std::memcpy(&a, now + at, row_bytes - at);
+                std::memcpy(&b, was + at, row_bytes - at);
+                mark(at, a, b);
             }
         }
     }

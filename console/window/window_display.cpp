@@ -22,6 +22,8 @@ namespace {
 
 // A window manager frames a new window within this time, or never.
 constexpr std::uint64_t kFramingUs = 2'000'000;
+// A monitor's refresh rate, when the display server does not say.
+constexpr int kMonitorHz = 60;
 // Each wheel notch scrolls as many lines as a desktop's text views do.
 constexpr int kWheelLines = 3;
 
@@ -109,6 +111,11 @@ void WindowDisplay::open_window() {
     SDL_StartTextInput();
     stale_ = true;
     unframed_since_us_ = clock_.now_us();
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : kMonitorHz;
+    monitor_frame_us_ = 1'000'000 / static_cast<std::uint64_t>(hz);
 }
 
 void WindowDisplay::fit_frame() {
@@ -217,6 +224,11 @@ void WindowDisplay::present(ScreenModel& screen) {
 void WindowDisplay::frame_shown() {
     if (!full_screen_ || !graphics()) return;
     pump(0);
+    // The VGA's 70 frames a second on a monitor of fewer: a frame it could not show is not
+    // drawn; the one after it is.
+    const std::uint64_t now = clock_.now_us();
+    if (now < next_frame_us_) return;
+    next_frame_us_ = std::max(next_frame_us_ + monitor_frame_us_, now);
     show(false);
 }
 

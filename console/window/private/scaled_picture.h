@@ -16,10 +16,13 @@ struct AxisMap {
     std::vector<int> from, to;
     std::vector<std::uint8_t> weight;
     int source = 0;  // picture pixels along the axis
+    // For each picture pixel p (and the end, source): the first window pixel that shows p or
+    // a later one, and the first that shows only later ones.
+    std::vector<int> first, end;
 
     // The window pixels [first, end) that show any of the picture pixels [s0, s1).
-    int first_showing(int s0) const;
-    int end_showing(int s1) const;
+    int first_showing(int s0) const { return first[s0]; }
+    int end_showing(int s1) const { return end[s1]; }
 };
 
 // A picture's `n` pixels shown in `m` window pixels, as the scaling has it.

@@ -103,7 +103,9 @@ class WindowDisplay final : public Display {
     bool end_seen_ = false;  // and a key or a close came for it
     bool pointer_shown_ = true;
     std::optional<std::uint64_t> unframed_since_us_;  // the window is new, its frame unknown
-    bool stale_ = true;  // the window was exposed or resized: draw it all again
+    std::uint64_t monitor_frame_us_ = 0;  // the monitor's frame: no more pictures are drawn
+    std::uint64_t next_frame_us_ = 0;     // when the next graphics frame may be drawn
+    bool stale_ = true;                   // the window was exposed or resized: draw it all again
     // What the window shows now.
     bool shown_graphics_ = false;
     std::uint64_t shown_generation_ = 0;
