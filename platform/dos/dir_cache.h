@@ -1,45 +1,93 @@
 #pragma once
 #include <sys/stat.h>
 
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
+#include "platform/dos/disk.h"
 #include "platform/dos/host_dir.h"
 
 namespace zeph::host_dir {
 
-// What the drives have read of their host directories, so that a lookup is a hash lookup and
-// not a listing. A directory is read again when its modification time has moved; our own
-// changes update it in place (changed()). A directory read within a tick of the file
-// system's clock after its last change is read once more at the next lookup, since a change
-// in that same tick would leave its time as it was. (A change of another program in the
-// very tick of one of ours is seen at the directory's next change.)
+// What a host-directory disk has read of its directories, each held open, so that a lookup
+// is a hash lookup and every file is opened relative to its directory's descriptor.
+//
+// The listings are trusted until a change is seen: with inotify, one read of its descriptor
+// before each operation tells every directory's changes at once; our own changes are kept up
+// to date in place and their events passed over. Without inotify, a directory's time, taken
+// from its held descriptor, is checked at its use; a directory read within a tick of the file
+// system's clock after its last change is read again at the next lookup, since a change in
+// that same tick would leave its time as it was.
 class DirCache {
   public:
-    // The seen entry of dir with the given DOS name: 0, -ENOENT, or another -errno.
-    int find(int root, const RelPath& dir, const std::string& dos_name, Entry& out);
-    // The seen entries of dir, sorted by DOS name: 0 or -errno.
-    int list(int root, const RelPath& dir, std::vector<Entry>& out);
-    // After an operation of ours made, replaced or removed the entry host of dir.
-    void changed(int root, const RelPath& dir, const std::string& host);
-
-  private:
-    struct Listing {
-        bool read = false;
+    struct Entry {
+        std::string host;        // the name on the host
+        bool directory = false;  // else a regular file
+        bool linked = false;     // a symbolic link that stays inside the disk
+    };
+    struct Dir {
+        Fd fd;
+        RelPath rel;      // host names from the root
+        std::string key;  // rel joined
+        int watch = -1;   // inotify's, or -1: the time is checked
+        bool listed = false;
         struct timespec mtime {};
-        bool racy = false;                               // read in the tick of its last change
+        bool racy = false;  // read in the tick of its last change
         std::unordered_map<std::string, Entry> entries;  // by DOS name
         std::unordered_set<std::string> shadowed;        // DOS names several host entries have
+        // Files created and not yet closed: by DOS name, the temporary host name they are
+        // written under. The program sees them under their names at once, the host at close.
+        std::unordered_map<std::string, std::string> pending;
     };
-    using Key = std::pair<dev_t, ino_t>;
-    // The listing of dir, up to date; nullptr with err set when the directory cannot be read.
-    Listing* current(int root, const RelPath& dir, int& err);
+    using DirPtr = std::shared_ptr<Dir>;
 
-    std::map<Key, Listing> dirs_;
+    explicit DirCache(Fd root);
+    ~DirCache();
+    DirCache(const DirCache&) = delete;
+    DirCache& operator=(const DirCache&) = delete;
+
+    int root() const { return root_->fd.get(); }
+    // The one look before an operation; false when the disk's directory itself is gone.
+    bool refresh();
+    // The directory names[0..count) below the root: path not found when a name on the way is
+    // missing or is a file.
+    DiskResult directory(const DosNames& names, std::size_t count, DirPtr& out);
+    // The entry of d with that DOS name: 0, -ENOENT, or another -errno.
+    int find(Dir& d, const std::string& dos_name, Entry& out);
+    // The entries of d, sorted by DOS name: 0 or -errno.
+    int list(Dir& d, std::vector<std::pair<std::string, Entry>>& out);
+
+    // After an operation of ours made or replaced the entry host of d, or removed it.
+    void added(Dir& d, const std::string& host, bool directory);
+    void removed(Dir& d, const std::string& host);
+    // A created file written under temp until its close, and its end: named final, or gone.
+    void created(Dir& d, const std::string& dos_name, const std::string& temp);
+    void closed(Dir& d, const std::string& temp, const std::string& final_name);
+    void abandoned(Dir& d, const std::string& temp);
+
+    // For tests: as on hosts without inotify (or out of watches).
+    static void use_inotify(bool on);
+
+  private:
+    int read_listing(Dir& d);
+    int fresh(Dir& d);
+    DirPtr open_child(Dir& parent, const Entry& e, int& err);
+    void watch(Dir& d);
+    void drop_below(const std::string& key);
+    void forget(const std::string& key);
+    void expect(const Dir& d, const std::string& host);
+    void take_events();
+
+    DirPtr root_;
+    std::unordered_map<std::string, DirPtr> dirs_;                // by key; the root's is ""
+    std::unordered_map<int, std::vector<std::string>> watched_;  // watch → keys
+    Fd inotify_;
+    std::unordered_map<std::string, int> expected_;  // our own events not yet read
+    std::vector<char> events_;
+    bool gone_ = false;
 };
 
 }  // namespace zeph::host_dir

@@ -164,10 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},
         FailureCase{"ReadFails",
                     [](InstallRun& r) {
-                        // The floppy fails once the copy of its first file has begun.
+                        // The floppy fails once the copy of its first file has begun (its
+                        // file is there, under a temporary name until it is whole).
                         r.drives().set_fault_hook([&r](int drive, zeph::Drives::Access) {
-                            return drive == 0 && fs::exists(r.tree / "c/ZEPH/INSTALL.EXE") ? EINVAL
-                                                                                           : 0;
+                            std::error_code ec;
+                            bool begun = !fs::is_empty(r.tree / "c/ZEPH", ec) && !ec;
+                            return drive == 0 && begun ? EINVAL : 0;
                         });
                     },
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},

@@ -90,18 +90,28 @@ TEST_F(DosFiles, LinksAreRefusedAlsoWithoutOpenat2) {
     EXPECT_EQ(content("ESCAPE.TXT"), "<error 2>");
     EXPECT_EQ(content("INSIDE"), "<error 2>");  // the walk follows no link at all
     EXPECT_EQ(content("GAMES\\ZEPH\\README"), "hello");
-    EXPECT_EQ(dos::creat("ESCAPE.TXT"), -1);
+    // A new file under the link's name replaces the link; its target stays as it was.
+    int h = dos::creat("ESCAPE.TXT");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(dos::write(h, "new", 3), 3);
+    EXPECT_EQ(dos::close(h), 0);
     host_dir::use_openat2(true);
     EXPECT_EQ(t.read("outside.txt"), "secret");
+    EXPECT_FALSE(fs::is_symlink(t / "hd/ESCAPE.TXT"));
+    EXPECT_EQ(t.read("hd/ESCAPE.TXT"), "new");
 }
 
 TEST_F(DosFiles, NothingIsCreatedOrChangedOutsideTheDrive) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
-    EXPECT_EQ(dos::creat("ESCAPE.TXT"), -1);
+    EXPECT_EQ(dos::unlink("ESCAPE.TXT"), -1);
     EXPECT_EQ(dos::creat("UPDIR\\NEW"), -1);
     EXPECT_EQ(dos::mkdir("UPDIR\\NEW"), -1);
-    EXPECT_EQ(dos::unlink("ESCAPE.TXT"), -1);
+    // A file created under a link's name is written beside it and takes the name from it.
+    int h = dos::creat("ESCAPE.TXT");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(dos::write(h, "new", 3), 3);
+    EXPECT_EQ(dos::close(h), 0);
     EXPECT_EQ(t.read("outside.txt"), "secret");
     EXPECT_EQ(std::distance(fs::directory_iterator(t / "outside"), fs::directory_iterator()), 1);
 }
@@ -229,13 +239,13 @@ TEST_F(DosFiles, CreatOfAFileThatIsOpenIsRefused) {
     EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "game");
     int other = dos::creat("C:\\ZEPH\\OTHER");
     EXPECT_GE(other, 5);
-    EXPECT_EQ(t.read("hd/ZEPH/OTHER"), "");
     dos::close(other);
+    EXPECT_EQ(t.read("hd/ZEPH/OTHER"), "");
     dos::close(in);
     int again = dos::creat("C:\\ZEPH\\GAME.EXE");
     EXPECT_GE(again, 5);
-    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
     dos::close(again);
+    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
 }
 
 TEST_F(DosFiles, HandlesRunOutAsInDos) {

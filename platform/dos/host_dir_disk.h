@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "platform/dos/dir_cache.h"
+#include "platform/dos/disk.h"
+
+namespace zeph {
+
+// A host directory as a disk. It holds its root and the directories it has used open, and
+// reaches every file relative to them: a name is one component opened without following a
+// link, and a link that the listing found to stay inside the disk is resolved beneath the
+// root; nothing outside the directory is read, created or deleted.
+class HostDirDisk final : public Disk {
+  public:
+    explicit HostDirDisk(host_dir::Fd root);
+
+    DiskResult begin() override;
+    DiskResult check_directory(const DosNames& dir) override;
+    DiskResult candidates(const DosNames& dir, const std::string& pattern,
+                          std::vector<dos::FoundEntry>& out) override;
+    DiskResult free_space(dos::dfree& out) override;
+    DiskResult open(const DosNames& path, int access, std::unique_ptr<DiskFile>& out) override;
+    DiskResult create(const DosNames& path, const HeldOpen& held_open,
+                      std::unique_ptr<DiskFile>& out) override;
+    DiskResult make_directory(const DosNames& path) override;
+    DiskResult remove(const DosNames& path) override;
+    DiskResult move(const DosNames& from, const DosNames& to, bool over) override;
+
+  private:
+    using Dir = host_dir::DirCache::Dir;
+    using Entry = host_dir::DirCache::Entry;
+    // The directory that holds the last of path, and that entry: 0, -ENOENT, or -errno.
+    DiskResult parent(const DosNames& path, host_dir::DirCache::DirPtr& dir);
+    // The entry as it is now on the host (a link's target); false when it is no longer seen.
+    bool stat_now(const Dir& dir, const Entry& e, struct stat& st) const;
+    // Opens the entry's file: the descriptor or -errno.
+    int open_entry(const Dir& dir, const Entry& e, int flags) const;
+
+    std::shared_ptr<host_dir::DirCache> cache_;
+};
+
+}  // namespace zeph
