@@ -273,7 +273,8 @@ DiskResult DirCache::directory(const DosNames& names, std::size_t count, DirPtr&
     for (std::size_t i = 0; i < count; ++i) {
         Entry e;
         int r = find(*d, names[i], e);
-        if (r == -ENOENT || (r == 0 && !e.directory)) return DiskResult::dos(dos::err_path_not_found);
+        if (r == -ENOENT || (r == 0 && !e.directory))
+            return DiskResult::dos(dos::err_path_not_found);
         if (r < 0) return DiskResult::host(-r);
         auto it = dirs_.find(child_key(d->key, e.host));
         if (it != dirs_.end()) {
@@ -311,7 +312,8 @@ int DirCache::list(Dir& d, std::vector<std::pair<std::string, Entry>>& out) {
     for (const auto& [dos, e] : d.entries)
         if (!d.pending.count(dos)) out.emplace_back(dos, e);
     for (const auto& [dos, temp] : d.pending) out.emplace_back(dos, Entry{temp, false, false});
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return 0;
 }
 

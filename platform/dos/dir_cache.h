@@ -35,7 +35,7 @@ class DirCache {
         int watch = -1;   // inotify's, or -1: the time is checked
         bool listed = false;
         struct timespec mtime {};
-        bool racy = false;  // read in the tick of its last change
+        bool racy = false;                               // read in the tick of its last change
         std::unordered_map<std::string, Entry> entries;  // by DOS name
         std::unordered_set<std::string> shadowed;        // DOS names several host entries have
         // Files created and not yet closed: by DOS name, the temporary host name they are
@@ -82,7 +82,7 @@ class DirCache {
     void take_events();
 
     DirPtr root_;
-    std::unordered_map<std::string, DirPtr> dirs_;                // by key; the root's is ""
+    std::unordered_map<std::string, DirPtr> dirs_;               // by key; the root's is ""
     std::unordered_map<int, std::vector<std::string>> watched_;  // watch → keys
     Fd inotify_;
     std::unordered_map<std::string, int> expected_;  // our own events not yet read

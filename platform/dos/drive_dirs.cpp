@@ -54,8 +54,8 @@ int Drives::move_entry(const std::string& from, const std::string& to, bool over
     dos_names::Path a, b;
     if (!parse_entry(from, a) || !parse_entry(to, b)) return -1;
     if (a.drive != b.drive) return fail(dos::err_not_same_device);
-    return static_cast<int>(attempt(
-        a.drive, Access::write, [&](Disk& disk) { return disk.move(a.names, b.names, over); }));
+    return static_cast<int>(attempt(a.drive, Access::write,
+                                    [&](Disk& disk) { return disk.move(a.names, b.names, over); }));
 }
 
 int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {

@@ -74,8 +74,7 @@ long Drives::write(int h, const void* buf, unsigned count) {
 
 long Drives::lseek(int h, long offset, int whence) {
     if (whence < 0 || whence > 2) return fail(dos::err_invalid_function);
-    return attempt_handle(h, Access::read,
-                          [&](DiskFile& f) { return f.seek(offset, whence); });
+    return attempt_handle(h, Access::read, [&](DiskFile& f) { return f.seek(offset, whence); });
 }
 
 int Drives::close(int h) {

@@ -213,8 +213,7 @@ DiskResult HostDirDisk::move(const DosNames& from, const DosNames& to, bool over
     const std::string target = r == 0 ? taken.host : to.back();
     if (::renameat2(old_dir->fd.get(), e.host.c_str(), new_dir->fd.get(), target.c_str(),
                     r == 0 ? 0 : RENAME_NOREPLACE) != 0) {
-        return errno == EXDEV ? DiskResult::dos(dos::err_not_same_device)
-                              : DiskResult::host(errno);
+        return errno == EXDEV ? DiskResult::dos(dos::err_not_same_device) : DiskResult::host(errno);
     }
     cache_->removed(*old_dir, e.host);
     cache_->added(*new_dir, target, e.directory);

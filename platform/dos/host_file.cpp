@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace zeph {
@@ -63,7 +63,8 @@ DiskResult HostFile::read(void* buf, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         if (size_known_ && position_ >= size_) break;
-        if (position_ >= ahead_at_ && position_ < ahead_at_ + static_cast<long long>(ahead_bytes_)) {
+        if (position_ >= ahead_at_ &&
+            position_ < ahead_at_ + static_cast<long long>(ahead_bytes_)) {
             std::size_t at = static_cast<std::size_t>(position_ - ahead_at_);
             std::size_t n = std::min(count - done, ahead_bytes_ - at);
             std::memcpy(out + done, ahead_.data() + at, n);

@@ -58,9 +58,9 @@ void install_once() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    const int ending[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
-                          SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
-                          SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS};
+    const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                          SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS};
     for (int sig : ending) {
         struct sigaction ours {};
         ours.sa_sigaction = on_signal;
@@ -77,8 +77,10 @@ void install_once() {
 
 std::string name_for(std::string_view final_name) {
     static const std::string pid = std::to_string(::getpid());
-    return "." + std::string(final_name) + "." + pid + "-" +
-           std::to_string(++counter) + std::string(suffix);
+    std::string name(1, '.');
+    name.append(final_name).append(1, '.').append(pid).append(1, '-');
+    name.append(std::to_string(++counter)).append(suffix);
+    return name;
 }
 
 bool left_by_an_ended_run(std::string_view host) {

@@ -1,12 +1,18 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/install/snapshots.h"
@@ -512,6 +518,131 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
         EXPECT_NEAR(beeps[k].length_ms(w.rate), 500.0, 5.0) << k;
         EXPECT_NEAR(double(beeps[k].first), 44100.0 * k, 44.1) << k;
     }
+}
+
+// A link planted in the target under a product file's name is replaced by the product's file;
+// what it leads to keeps its bytes.
+TEST(InstallEndToEnd, LinksUnderProductNamesAreReplacedNotWrittenThrough) {
+    Install in;
+    in.tree.write("elsewhere/hard", "not the product's");
+    in.tree.write("elsewhere/soft", "not the product's either");
+    in.tree.dir("c/ZEPH");
+    fs::create_hard_link(in.tree / "elsewhere/hard", in.target() / "LICENSE.TXT");
+    fs::create_symlink(in.tree / "elsewhere/soft", in.target() / "ZEPH.EXE");
+    in.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(in);
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_EQ(in.tree.read("elsewhere/hard"), "not the product's");
+    EXPECT_EQ(in.tree.read("elsewhere/soft"), "not the product's either");
+    EXPECT_FALSE(fs::is_symlink(in.target() / "ZEPH.EXE"));
+    EXPECT_EQ(fs::hard_link_count(in.target() / "LICENSE.TXT"), 1u);
+}
+
+// The installer in the background, copying a product whose ZEPH.EXE is 600 MB (sparse on the
+// floppy), until it has written part of that file.
+class LargeCopy {
+  public:
+    static constexpr std::uintmax_t size = 600u << 20;
+
+    LargeCopy() {
+        for (const auto& e : fs::directory_iterator(sample() / "all"))
+            fs::copy_file(e.path(), tree.dir("a") / e.path().filename());
+        fs::resize_file(tree / "a/ZEPH.EXE", 0);
+        fs::resize_file(tree / "a/ZEPH.EXE", size);
+        tree.dir("c");
+    }
+    bool room() const {
+        struct statvfs vfs {};
+        return ::statvfs(tree.path().c_str(), &vfs) == 0 &&
+               std::uintmax_t{vfs.f_bavail} * vfs.f_frsize > 2 * size;
+    }
+    fs::path target() const { return tree / "c/ZEPH"; }
+
+    void start() {
+        std::vector<std::string> env = {
+            "PATH=/usr/bin:/bin", "ZEPH_DISPLAY=headless", "ZEPH_DRIVE_A=" + (tree / "a").string(),
+            "ZEPH_DRIVE_C=" + (tree / "c").string(), "ZEPH_KEYS=Enter Enter Enter"};
+        const std::string program = (bin_dir() / "install").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char*> envp;
+            for (auto& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            if (::chdir(tree.path().c_str()) != 0) ::_exit(126);
+            ::freopen("/dev/null", "w", stdout);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+    }
+    // The temporary file of ZEPH.EXE once it holds some megabytes; empty when it never did.
+    fs::path partly_written() const {
+        for (int i = 0; i < 3000; ++i) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(target(), ec)) {
+                std::string name = e.path().filename();
+                if (name.starts_with(".ZEPH.EXE.") && fs::file_size(e.path(), ec) > (16u << 20))
+                    return e.path();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+    int signal_and_wait(int sig) {
+        ::kill(pid_, sig);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return status;
+    }
+    // The files of the target: none may be a cut ZEPH.EXE.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(target())) names.push_back(e.path().filename());
+        return names;
+    }
+
+    zeph::testing::TempDir tree;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, MidFileLeavesNoCutFileAndNoTemporaryOne) {
+    LargeCopy copy;
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    ASSERT_FALSE(copy.partly_written().empty());
+    int status = copy.signal_and_wait(GetParam());
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    for (const auto& name : copy.entries()) {
+        EXPECT_NE(name.front(), '.') << name;  // no temporary file stays
+        if (name == "ZEPH.EXE") ADD_FAILURE() << "ZEPH.EXE stands cut";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// kill -9 leaves the temporary file alone, under a name of its own; the next run removes it.
+TEST(InstallEndToEnd, AKilledRunLeavesATemporaryFileThatTheNextRunRemoves) {
+    LargeCopy copy;
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    fs::path temp = copy.partly_written();
+    ASSERT_FALSE(temp.empty());
+    copy.signal_and_wait(SIGKILL);
+    EXPECT_TRUE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(copy.target() / "ZEPH.EXE"));
+
+    Install next;
+    fs::rename(copy.tree / "c/ZEPH", next.tree / "c/ZEPH");
+    next.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(next);
+    EXPECT_FALSE(fs::exists(next.target() / temp.filename()));
+    EXPECT_EQ(next.files(), 268 + 1);
+    EXPECT_TRUE(next.sums_match());
 }
 
 }  // namespace
