@@ -1,4 +1,6 @@
 // The drives' knowledge of host directories stays true to the host.
+#include "platform/dos/dir_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,6 +92,47 @@ TEST_F(DirCache, AHostNameInTheShadeOfAnotherComesToLight) {
     EXPECT_EQ(dos::read(h, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "lower");
     dos::close(h);
+}
+
+// Without inotify (or out of watches) the held directories' times tell of changes.
+TEST_F(DirCache, WithoutInotifyADirectorysTimeTells) {
+    host_dir::DirCache::use_inotify(false);
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    using S = std::set<std::string>;
+    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
+        EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
+        std::this_thread::sleep_for(wait);
+        t.write("hd/new.dat", "new");
+        EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
+        std::this_thread::sleep_for(wait);
+        fs::remove(t / "hd/new.dat");
+        EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
+    }
+    host_dir::DirCache::use_inotify(true);
+}
+
+// A directory the drive holds open that is moved away on the host is not written into: what
+// is made there lands in the directory now under that name.
+TEST_F(DirCache, AHeldDirectoryMovedAwayIsLeftBehind) {
+    for (bool inotify : {true, false}) {
+        host_dir::DirCache::use_inotify(inotify);
+        t.dir("hd/ZEPH");
+        Drives d(map, t / "hd");
+        Active<Drives> on(d);
+        ASSERT_EQ(found("ZEPH\\*.*"), std::set<std::string>{}) << inotify;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        fs::rename(t / "hd/ZEPH", t / "moved");
+        t.dir("hd/ZEPH");
+        int h = dos::creat("ZEPH\\NEW.DAT");
+        ASSERT_GE(h, 5) << inotify;
+        dos::close(h);
+        EXPECT_TRUE(fs::exists(t / "hd/ZEPH/NEW.DAT")) << inotify;
+        EXPECT_TRUE(fs::is_empty(t / "moved")) << inotify;
+        fs::remove_all(t / "moved");
+        fs::remove_all(t / "hd/ZEPH");
+    }
+    host_dir::DirCache::use_inotify(true);
 }
 
 }  // namespace
