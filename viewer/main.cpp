@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv) {
     zeph::ProgramAbout about{
-        "miravel", [](const std::string&) { return viewer::help_text(); },
-        zeph::HOST_SCREEN | zeph::HOST_INTRO | zeph::HOST_PRINTER, "MIRAVEL.LEF",
+        "miravel", [](const std::string&) { return viewer::help_text(); }, "MIRAVEL.LEF",
         std::string("Documentation Viewer v") + viewer::VIEWER_VERSION + " " + viewer::VIEWER_DATE};
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     zeph::Machine::Options options;

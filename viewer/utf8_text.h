@@ -9,11 +9,10 @@ namespace viewer {
 // character in the PC character set, as it will be stored when the whole document is valid
 // UTF-8 and holds at least one character of two or more bytes.
 struct utf8_reader {
-    bool valid = true;                      // every byte so far belongs to a well-formed sequence
-    bool multibyte = false;                 // a character of two or more bytes was seen
-    int pending = 0;                        // continuation bytes the current character still needs
-    char32_t code = 0;                      // the current character's bits so far
-    unsigned char low = 0x80, high = 0xBF;  // the range of the next continuation byte
+    bool valid = true;       // every byte so far belongs to a well-formed sequence
+    bool multibyte = false;  // a character of two or more bytes was seen
+    char held[4];            // the bytes of a character begun and not yet complete
+    int held_count = 0;
 };
 
 // A line's characters after conversion: at most LINE_WIDTH are kept.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/audio/sdl_sink.h"
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/sdl_sink.h"
+#include "platform/audio/private/wav_sink.h"
 #include "platform/core/outside_text.h"
 
 namespace zeph {
@@ -48,22 +48,21 @@ int AudioOutput::close() {
     return sink_ ? sink_->close() : 0;
 }
 
-AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock) {
+AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
+                                    const Clock& clock) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;
-    switch (settings.audio) {
-        case Settings::Audio::none:
+    switch (target) {
+        case AudioTarget::none:
             break;
-        case Settings::Audio::automatic:
-            if (settings.display != Settings::Display::headless)
-                sink = SdlSink::open(AudioOutput::sample_rate);
+        case AudioTarget::system:
+            sink = SdlSink::open(AudioOutput::sample_rate);
             break;
-        case Settings::Audio::wav: {
+        case AudioTarget::wav_file: {
             std::string reason;
-            sink = WavSink::create(settings.wav_path, AudioOutput::sample_rate, reason);
+            sink = WavSink::create(wav_path, AudioOutput::sample_rate, reason);
             if (!sink)
-                r.error = "ZEPH_AUDIO: cannot write to '" + outside_text(settings.wav_path) +
-                          "': " + reason;
+                r.error = "ZEPH_AUDIO: cannot write to '" + outside_text(wav_path) + "': " + reason;
             break;
         }
     }
