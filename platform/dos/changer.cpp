@@ -21,7 +21,7 @@ void Changer::change() {
     disk_.reset();
 }
 
-DiskResult Changer::disk(Disk*& out) {
+DiskResult Changer::disk(host_dir::DirWatch& watch, Disk*& out) {
     if (!disk_) {
         // Non-blocking: a fifo at the path cannot hang the open.
         host_dir::Fd fd(::open(path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -29,7 +29,7 @@ DiskResult Changer::disk(Disk*& out) {
         struct stat st;
         if (::fstat(fd.get(), &st) != 0) return DiskResult::host(EIO);
         if (S_ISDIR(st.st_mode))
-            disk_ = std::make_unique<HostDirDisk>(std::move(fd));
+            disk_ = std::make_unique<HostDirDisk>(std::move(fd), watch);
         else if (S_ISREG(st.st_mode))
             disk_ = std::make_unique<ImageDisk>(path());
         else

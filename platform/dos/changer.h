@@ -7,6 +7,9 @@
 #include "platform/dos/disk.h"
 
 namespace zeph {
+namespace host_dir {
+class DirWatch;
+}
 
 // The disks of one drive letter, one of them in the drive: several make a disk changer. What
 // the disk in the drive is (a host directory or an image) is decided at its first use after
@@ -27,8 +30,9 @@ class Changer {
 
     // The next disk into the drive, after the last the first again.
     void change();
-    // The disk now in the drive; drive not ready when there is none.
-    DiskResult disk(Disk*& out);
+    // The disk now in the drive; drive not ready when there is none. A host directory's
+    // listings hear of changes through watch.
+    DiskResult disk(host_dir::DirWatch& watch, Disk*& out);
     // Decides again at the next use.
     void forget() { disk_.reset(); }
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,16 +16,12 @@
 namespace zeph::host_dir {
 namespace {
 
-bool inotify_enabled = true;
-
 // Longer than a tick of any kernel's clock for file times (at least 100 Hz); a file system
 // that keeps whole seconds only (a time without nanoseconds) ticks once a second.
 constexpr long long tick_ns = 20'000'000;
 constexpr long long coarse_tick_ns = 2'000'000'000;
 // Directories held open at most; past that the cache starts again from the root.
 constexpr std::size_t held_limit = 256;
-constexpr std::uint32_t watch_mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -52,31 +47,23 @@ bool below(const std::string& key, const std::string& parent) {
 
 }  // namespace
 
-void DirCache::use_inotify(bool on) {
-    inotify_enabled = on;
-}
-
-DirCache::DirCache(Fd root) : root_(std::make_shared<Dir>()) {
+DirCache::DirCache(Fd root, DirWatch& watch) : watch_(watch), root_(std::make_shared<Dir>()) {
     root_->fd = std::move(root);
     dirs_[""] = root_;
-    if (inotify_enabled) {
-        inotify_ = Fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-        events_.resize(16384);
-    }
-    watch(*root_);
+    start_watching(*root_);
 }
 
-DirCache::~DirCache() = default;
+DirCache::~DirCache() {
+    for (auto& [key, d] : dirs_) unwatch(*d);
+}
 
-void DirCache::watch(Dir& d) {
-    if (!inotify_) return;
-    // inotify takes a path: the held descriptor's own, so that it is this very directory.
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", d.fd.get());
-    int wd = ::inotify_add_watch(inotify_.get(), path, watch_mask);
-    if (wd < 0) return;  // out of watches, or no /proc: its time is checked instead
-    d.watch = wd;
-    watched_[wd].push_back(d.key);
+void DirCache::start_watching(Dir& d) {
+    d.watch = watch_.add(*this, d.key, d.fd.get());
+}
+
+void DirCache::unwatch(Dir& d) {
+    if (d.watch >= 0) watch_.remove(*this, d.key, d.watch);
+    d.watch = -1;
 }
 
 void DirCache::forget(const std::string& key) {
@@ -87,14 +74,7 @@ void DirCache::forget(const std::string& key) {
     drop_below(key);
     auto it = dirs_.find(key);
     if (it == dirs_.end()) return;
-    if (int wd = it->second->watch; wd >= 0) {
-        auto& keys = watched_[wd];
-        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
-        if (keys.empty()) {
-            watched_.erase(wd);
-            ::inotify_rm_watch(inotify_.get(), wd);
-        }
-    }
+    unwatch(*it->second);
     dirs_.erase(it);
 }
 
@@ -102,71 +82,31 @@ void DirCache::drop_below(const std::string& key) {
     std::vector<std::string> keys;
     for (const auto& [k, d] : dirs_)
         if (below(k, key)) keys.push_back(k);
-    // The deepest first, so that each goes alone.
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a > b; });
     for (const auto& k : keys) {
         auto it = dirs_.find(k);
-        if (it == dirs_.end()) continue;
-        if (int wd = it->second->watch; wd >= 0) {
-            auto& ks = watched_[wd];
-            ks.erase(std::remove(ks.begin(), ks.end(), k), ks.end());
-            if (ks.empty()) {
-                watched_.erase(wd);
-                ::inotify_rm_watch(inotify_.get(), wd);
-            }
-        }
+        unwatch(*it->second);
         dirs_.erase(it);
     }
 }
 
 void DirCache::expect(const Dir& d, const std::string& host) {
-    if (d.watch >= 0) ++expected_[std::to_string(d.watch) + "/" + host];
+    watch_.ours(*this, d.key, d.watch, host);
 }
 
-void DirCache::take_events() {
-    constexpr std::size_t largest = sizeof(inotify_event) + NAME_MAX + 1;
-    for (;;) {
-        ssize_t n = ::read(inotify_.get(), events_.data(), events_.size());
-        if (n <= 0) break;  // nothing more (EAGAIN)
-        for (ssize_t at = 0; at < n;) {
-            const auto* ev = reinterpret_cast<const inotify_event*>(events_.data() + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-            if (ev->mask & IN_Q_OVERFLOW) {  // events were lost: read everything again
-                root_->listed = false;
-                drop_below("");
-                continue;
-            }
-            auto w = watched_.find(ev->wd);
-            if (w == watched_.end()) continue;
-            const std::vector<std::string> keys = w->second;
-            if (ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-                for (const auto& k : keys) forget(k);
-                continue;
-            }
-            if (ev->len == 0) continue;
-            std::string name = ev->name;
-            if (!dos_names::host_entry(name)) continue;  // a name DOS cannot see changes nothing
-            auto e = expected_.find(std::to_string(ev->wd) + "/" + name);
-            if (e != expected_.end()) {  // one of ours, already known
-                if (--e->second == 0) expected_.erase(e);
-                continue;
-            }
-            for (const auto& k : keys) {
-                auto d = dirs_.find(k);
-                if (d == dirs_.end()) continue;
-                d->second->listed = false;
-                drop_below(k);
-            }
-        }
-        if (static_cast<std::size_t>(n) + largest <= events_.size()) break;  // all read
-    }
-    // Every event of the operations so far has been read.
-    expected_.clear();
+void DirCache::changed(const std::string& key) {
+    auto d = dirs_.find(key);
+    if (d == dirs_.end()) return;
+    d->second->listed = false;
+    drop_below(key);
 }
 
-bool DirCache::refresh() {
-    if (inotify_) take_events();
-    return !gone_;
+void DirCache::lost(const std::string& key) {
+    forget(key);
+}
+
+void DirCache::overflowed() {
+    root_->listed = false;
+    drop_below("");
 }
 
 int DirCache::fresh(Dir& d) {
@@ -263,7 +203,7 @@ DirCache::DirPtr DirCache::open_child(Dir& parent, const Entry& e, int& err) {
     child->fd = Fd(fd);
     child->rel = std::move(rel);
     child->key = child_key(parent.key, e.host);
-    watch(*child);
+    start_watching(*child);
     dirs_[child->key] = child;
     return child;
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dos/dir_watch.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/host_dir.h"
 
@@ -15,13 +16,12 @@ namespace zeph::host_dir {
 // What a host-directory disk has read of its directories, each held open, so that a lookup
 // is a hash lookup and every file is opened relative to its directory's descriptor.
 //
-// The listings are trusted until a change is seen: with inotify, one read of its descriptor
-// before each operation tells every directory's changes at once; our own changes are kept up
-// to date in place and their events passed over. Without inotify, a directory's time, taken
-// from its held descriptor, is checked at its use; a directory read within a tick of the file
-// system's clock after its last change is read again at the next lookup, since a change in
-// that same tick would leave its time as it was.
-class DirCache {
+// The listings are trusted until a change is seen: with inotify, the drives' watch (DirWatch)
+// tells of every held directory's changes; our own changes are kept up to date in place.
+// Without inotify, a directory's time, taken from its held descriptor, is checked at its use;
+// a directory read within a tick of the file system's clock after its last change is read
+// again at the next lookup, since a change in that same tick would leave its time as it was.
+class DirCache final : private DirWatch::Listener {
   public:
     struct Entry {
         std::string host;        // the name on the host
@@ -44,14 +44,15 @@ class DirCache {
     };
     using DirPtr = std::shared_ptr<Dir>;
 
-    explicit DirCache(Fd root);
-    ~DirCache();
+    DirCache(Fd root, DirWatch& watch);
+    ~DirCache() override;
     DirCache(const DirCache&) = delete;
     DirCache& operator=(const DirCache&) = delete;
 
     int root() const { return root_->fd.get(); }
-    // The one look before an operation; false when the disk's directory itself is gone.
-    bool refresh();
+    DirWatch& watch() { return watch_; }
+    // False when the disk's directory itself is gone.
+    bool there() const { return !gone_; }
     // The directory names[0..count) below the root: path not found when a name on the way is
     // missing or is a file.
     DiskResult directory(const DosNames& names, std::size_t count, DirPtr& out);
@@ -69,24 +70,24 @@ class DirCache {
     void abandoned(Dir& d, const std::string& temp);
 
     // For tests: as on hosts without inotify (or out of watches).
-    static void use_inotify(bool on);
+    static void use_inotify(bool on) { DirWatch::use_inotify(on); }
 
   private:
+    void changed(const std::string& key) override;
+    void lost(const std::string& key) override;
+    void overflowed() override;
     int read_listing(Dir& d);
     int fresh(Dir& d);
     DirPtr open_child(Dir& parent, const Entry& e, int& err);
-    void watch(Dir& d);
+    void start_watching(Dir& d);
     void drop_below(const std::string& key);
     void forget(const std::string& key);
+    void unwatch(Dir& d);
     void expect(const Dir& d, const std::string& host);
-    void take_events();
 
+    DirWatch& watch_;
     DirPtr root_;
-    std::unordered_map<std::string, DirPtr> dirs_;               // by key; the root's is ""
-    std::unordered_map<int, std::vector<std::string>> watched_;  // watch → keys
-    Fd inotify_;
-    std::unordered_map<std::string, int> expected_;  // our own events not yet read
-    std::vector<char> events_;
+    std::unordered_map<std::string, DirPtr> dirs_;  // by key; the root's is ""
     bool gone_ = false;
 };
 

@@ -59,8 +59,11 @@ class Disk {
     using HeldOpen = std::function<bool(const FileId&)>;
 
     virtual ~Disk() = default;
-    // Before each operation: the disk's one look at what changed behind it since the last.
+    // Before each try of an operation: the disk's look at what changed behind it, when due.
     virtual DiskResult begin() = 0;
+    // After a try that failed for want of a name (not found, or found taken): whether the host
+    // changed behind the disk since it last looked; the try is then made once more.
+    virtual bool changed_behind() { return false; }
     virtual DiskResult check_directory(const DosNames& dir) = 0;
     // The entries of dir that may match pattern (every entry when it has wildcards), with
     // sizes and times as they are now.

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/core/program_exit.h"
+#include "platform/dos/dir_watch.h"
 #include "platform/dos/host_dir.h"
 
 namespace zeph {
@@ -52,9 +53,27 @@ int error_of_critical(int code) {
     return dos::err_write_protect + code;
 }
 
+// A failure that a change on the host, not yet looked at, may explain: a name not found, or
+// found taken (or a file where a directory was, a link where a file was).
+bool for_want_of_a_name(const DiskResult& r) {
+    switch (r.host_errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
+        case ELOOP:
+        case EEXIST:
+            return true;
+        default:
+            break;
+    }
+    return r.dos_error == dos::err_file_not_found || r.dos_error == dos::err_path_not_found ||
+           r.dos_error == dos::err_no_more_files || r.dos_error == dos::err_access_denied;
+}
+
 }  // namespace
 
-Drives::Drives(const Map& map, const fs::path& working_dir) {
+Drives::Drives(const Map& map, const fs::path& working_dir)
+    : watch_(std::make_unique<host_dir::DirWatch>()) {
     std::error_code ec;
     fs::path wd = fs::absolute(working_dir, ec).lexically_normal();
     int highest = -1;
@@ -183,10 +202,15 @@ long Drives::attempt(int drive, Access access, const Step& step) {
 DiskResult Drives::try_once(int drive, Access access, const Step& step) {
     if (!mapped(drive)) return DiskResult::host(ENOMEDIUM);
     Disk* disk = nullptr;
-    if (DiskResult r = drives_[drive].disk(disk); r.failed()) return r;
+    if (DiskResult r = drives_[drive].disk(*watch_, disk); r.failed()) return r;
     if (DiskResult r = disk->begin(); r.failed()) return r;
     if (int injected = fault_ ? fault_(drive, access) : 0) return DiskResult::host(injected);
-    return step(*disk);
+    DiskResult r = step(*disk);
+    if (r.failed() && for_want_of_a_name(r) && disk->changed_behind()) {
+        if (DiskResult b = disk->begin(); b.failed()) return b;
+        r = step(*disk);
+    }
+    return r;
 }
 
 long Drives::attempt_handle(int h, Access access,

@@ -14,6 +14,9 @@
 #include "platform/dos/host_dir.h"
 
 namespace zeph {
+namespace host_dir {
+class DirWatch;
+}
 
 // The PC's DOS drives: each letter mapped to host directories or disk images (changer.h), the
 // current drive and each drive's current directory, the open file handles, and the
@@ -116,6 +119,7 @@ class Drives {
     Handle* handle(int h);
     bool held_open(const FileId& id);
 
+    std::unique_ptr<host_dir::DirWatch> watch_;  // before the disks, which use it
     std::array<Changer, 26> drives_;
     int count_ = 3;
     int current_ = 2;

@@ -48,12 +48,25 @@ bool has_wildcards(const std::string& name) {
 
 }  // namespace
 
-HostDirDisk::HostDirDisk(host_dir::Fd root)
-    : cache_(std::make_shared<host_dir::DirCache>(std::move(root))) {}
+HostDirDisk::HostDirDisk(host_dir::Fd root, host_dir::DirWatch& watch)
+    : cache_(std::make_shared<host_dir::DirCache>(std::move(root), watch)) {}
 
 DiskResult HostDirDisk::begin() {
+    begun_at_ = cache_->watch().checks();
+    cache_->watch().check_if_due();
     // The directory itself removed or moved away: no disk in the drive until it is there again.
-    return cache_->refresh() ? DiskResult::ok() : DiskResult::host(ENOMEDIUM);
+    return cache_->there() ? DiskResult::ok() : DiskResult::host(ENOMEDIUM);
+}
+
+bool HostDirDisk::changed_behind() {
+    host_dir::DirWatch& watch = cache_->watch();
+    return watch.checks() == begun_at_ && watch.check();
+}
+
+DiskResult HostDirDisk::look_now() {
+    host_dir::DirWatch& watch = cache_->watch();
+    if (watch.checks() == begun_at_) watch.check();
+    return cache_->there() ? DiskResult::ok() : DiskResult::host(ENOMEDIUM);
 }
 
 DiskResult HostDirDisk::parent(const DosNames& path, host_dir::DirCache::DirPtr& dir) {
@@ -92,10 +105,12 @@ DiskResult HostDirDisk::check_directory(const DosNames& dir) {
 
 DiskResult HostDirDisk::candidates(const DosNames& dir, const std::string& pattern,
                                    std::vector<dos::FoundEntry>& out) {
+    const bool listing = has_wildcards(pattern);
+    if (DiskResult r = listing ? look_now() : DiskResult::ok(); r.failed()) return r;
     host_dir::DirCache::DirPtr d;
     if (DiskResult r = cache_->directory(dir, dir.size(), d); r.failed()) return r;
     std::vector<std::pair<std::string, Entry>> entries;
-    if (has_wildcards(pattern)) {
+    if (listing) {
         if (int r = cache_->list(*d, entries); r < 0) return DiskResult::host(-r);
     } else {
         Entry e;
@@ -181,6 +196,8 @@ DiskResult HostDirDisk::make_directory(const DosNames& path) {
     if (DiskResult r = parent(path, d); r.failed()) return r;
     Entry e;
     int r = cache_->find(*d, path.back(), e);
+    // A name made at once rests on the listing's word that it is free (also of another case).
+    if (r == -ENOENT && changed_behind()) return make_directory(path);
     if (r == 0) return DiskResult::dos(dos::err_access_denied);
     if (r != -ENOENT) return DiskResult::host(-r);
     if (::mkdirat(d->fd.get(), path.back().c_str(), 0777) != 0) return DiskResult::host(errno);
@@ -207,6 +224,7 @@ DiskResult HostDirDisk::move(const DosNames& from, const DosNames& to, bool over
     if (DiskResult r = parent(to, new_dir); r.failed()) return r;
     Entry taken;
     int r = cache_->find(*new_dir, to.back(), taken);
+    if (r == -ENOENT && changed_behind()) return move(from, to, over);  // as a new directory's
     // DOS never replaces by renaming; replace() does, over a file only, keeping its name.
     if (r == 0 && (!over || taken.directory)) return DiskResult::dos(dos::err_access_denied);
     if (r != 0 && r != -ENOENT) return DiskResult::host(-r);

@@ -10,11 +10,16 @@ namespace zeph {
 // reaches every file relative to them: a name is one component opened without following a
 // link, and a link that the listing found to stay inside the disk is resolved beneath the
 // root; nothing outside the directory is read, created or deleted.
+//
+// What its listings say is checked against the host's changes where an answer rests on them
+// alone: a whole listing, and a name not found (the try is made again when the host changed).
+// A name they have is tried on the host itself, so a check at most a frame old serves it.
 class HostDirDisk final : public Disk {
   public:
-    explicit HostDirDisk(host_dir::Fd root);
+    HostDirDisk(host_dir::Fd root, host_dir::DirWatch& watch);
 
     DiskResult begin() override;
+    bool changed_behind() override;
     DiskResult check_directory(const DosNames& dir) override;
     DiskResult candidates(const DosNames& dir, const std::string& pattern,
                           std::vector<dos::FoundEntry>& out) override;
@@ -35,8 +40,11 @@ class HostDirDisk final : public Disk {
     bool stat_now(const Dir& dir, const Entry& e, struct stat& st) const;
     // Opens the entry's file: the descriptor or -errno.
     int open_entry(const Dir& dir, const Entry& e, int flags) const;
+    // A whole listing rests on every change being known: looks, unless done in this try.
+    DiskResult look_now();
 
     std::shared_ptr<host_dir::DirCache> cache_;
+    std::uint64_t begun_at_ = 0;  // the watch's checks when the try began
 };
 
 }  // namespace zeph

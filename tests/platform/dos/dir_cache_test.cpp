@@ -54,6 +54,51 @@ TEST_F(DirCache, WhatTheHostChangesBehindTheProgramIsSeen) {
     }
 }
 
+// A name not in the listing, or one the host no longer has, is looked for again once the
+// host's changes are read: a lookup by name needs no listing in between.
+TEST_F(DirCache, WhatTheHostChangesIsFoundByNameAtOnce) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    ASSERT_EQ(found("*.*"), std::set<std::string>{"OLD.DAT"});
+    t.write("hd/new.dat", "new");
+    int h = dos::open("NEW.DAT", 0);
+    EXPECT_GE(h, 5);
+    dos::close(h);
+    fs::rename(t / "hd/new.dat", t / "hd/other.dat");
+    EXPECT_EQ(dos::open("NEW.DAT", 0), -1);
+    EXPECT_EQ(dos::error(), dos::err_file_not_found);
+    h = dos::open("OTHER.DAT", 0);
+    EXPECT_GE(h, 5);
+    dos::close(h);
+    fs::remove(t / "hd/OLD.DAT");
+    EXPECT_EQ(dos::rename("OLD.DAT", "X.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_file_not_found);
+    t.write("hd/taken.dat", "t");
+    EXPECT_EQ(dos::rename("OTHER.DAT", "TAKEN.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_access_denied);
+}
+
+// Two letters on one host directory: what the program makes through one is there at once
+// through the other, so the other's creat still refuses a file that a handle holds open.
+TEST_F(DirCache, ALetterOnTheSameDirectorySeesTheOthersChangesAtOnce) {
+    map[0] = map[2];
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    ASSERT_EQ(found("A:\\*.*"), std::set<std::string>{"OLD.DAT"});
+    ASSERT_EQ(found("C:\\*.*"), std::set<std::string>{"OLD.DAT"});
+    int h = dos::creat("A:\\MADE.DAT");
+    ASSERT_GE(h, 5);
+    dos::close(h);
+    int a = dos::open("A:\\MADE.DAT", 0);
+    ASSERT_GE(a, 5);
+    EXPECT_EQ(dos::creat("C:\\MADE.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_sharing_violation);
+    dos::close(a);
+    ASSERT_EQ(dos::rename("C:\\MADE.DAT", "C:\\MOVED.DAT"), 0);
+    EXPECT_EQ(found("A:\\MOVED.DAT"), std::set<std::string>{"MOVED.DAT"});
+    EXPECT_EQ(dos::open("A:\\MADE.DAT", 0), -1);
+}
+
 TEST_F(DirCache, TheProgramsOwnChangesAreSeenAtOnce) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
