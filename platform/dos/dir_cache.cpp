@@ -237,7 +237,7 @@ DiskResult DirCache::directory(const DosNames& names, std::size_t count, DirPtr&
 int DirCache::find(Dir& d, const std::string& dos_name, Entry& out) {
     if (int r = fresh(d); r < 0) return r;
     if (auto p = d.pending.find(dos_name); p != d.pending.end()) {
-        out = Entry{p->second, false, false};
+        out = Entry{p->second.temp, false, false, p->second.fd};
         return 0;
     }
     auto it = d.entries.find(dos_name);
@@ -251,7 +251,7 @@ int DirCache::list(Dir& d, std::vector<std::pair<std::string, Entry>>& out) {
     if (int r = fresh(d); r < 0) return r;
     for (const auto& [dos, e] : d.entries)
         if (!d.pending.count(dos)) out.emplace_back(dos, e);
-    for (const auto& [dos, temp] : d.pending) out.emplace_back(dos, Entry{temp, false, false});
+    for (const auto& [dos, p] : d.pending) out.emplace_back(dos, Entry{p.temp, false, false, p.fd});
     std::sort(out.begin(), out.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return 0;
@@ -279,7 +279,6 @@ void DirCache::added(Dir& d, const std::string& host, bool directory) {
 }
 
 void DirCache::removed(Dir& d, const std::string& host) {
-    abandoned(d, host);
     auto dos = dos_names::host_entry(host);
     if (!dos) return;
     expect(d, host);
@@ -292,22 +291,17 @@ void DirCache::removed(Dir& d, const std::string& host) {
     if (d.listed) note_time(d);
 }
 
-void DirCache::created(Dir& d, const std::string& dos_name, const std::string& temp) {
-    d.pending.insert_or_assign(dos_name, temp);
+void DirCache::created(Dir& d, const std::string& dos_name, Pending file) {
+    d.pending.insert_or_assign(dos_name, std::move(file));
 }
 
-void DirCache::closed(Dir& d, const std::string& temp, const std::string& final_name) {
-    abandoned(d, temp);
+void DirCache::closed(Dir& d, int fd, const std::string& final_name) {
+    abandoned(d, fd);
     added(d, final_name, false);
 }
 
-void DirCache::abandoned(Dir& d, const std::string& temp) {
-    for (auto it = d.pending.begin(); it != d.pending.end(); ++it) {
-        if (it->second == temp) {
-            d.pending.erase(it);
-            return;
-        }
-    }
+void DirCache::abandoned(Dir& d, int fd) {
+    std::erase_if(d.pending, [fd](const auto& p) { return p.second.fd == fd; });
 }
 
 }  // namespace zeph::host_dir

@@ -27,6 +27,13 @@ class DirCache final : private DirWatch::Listener {
         std::string host;        // the name on the host
         bool directory = false;  // else a regular file
         bool linked = false;     // a symbolic link that stays inside the disk
+        int held = -1;           // a file being created: the descriptor that writes it
+    };
+    // A file created and not yet closed: its temporary host name (empty when it has no name
+    // until its close) and its descriptor.
+    struct Pending {
+        std::string temp;
+        int fd = -1;
     };
     struct Dir {
         Fd fd;
@@ -38,9 +45,9 @@ class DirCache final : private DirWatch::Listener {
         bool racy = false;                               // read in the tick of its last change
         std::unordered_map<std::string, Entry> entries;  // by DOS name
         std::unordered_set<std::string> shadowed;        // DOS names several host entries have
-        // Files created and not yet closed: by DOS name, the temporary host name they are
-        // written under. The program sees them under their names at once, the host at close.
-        std::unordered_map<std::string, std::string> pending;
+        // Files created and not yet closed, by DOS name. The program sees them under their
+        // names at once, the host at their close.
+        std::unordered_map<std::string, Pending> pending;
     };
     using DirPtr = std::shared_ptr<Dir>;
 
@@ -64,10 +71,10 @@ class DirCache final : private DirWatch::Listener {
     // After an operation of ours made or replaced the entry host of d, or removed it.
     void added(Dir& d, const std::string& host, bool directory);
     void removed(Dir& d, const std::string& host);
-    // A created file written under temp until its close, and its end: named final, or gone.
-    void created(Dir& d, const std::string& dos_name, const std::string& temp);
-    void closed(Dir& d, const std::string& temp, const std::string& final_name);
-    void abandoned(Dir& d, const std::string& temp);
+    // A created file, written through fd until its close, and its end: named final, or gone.
+    void created(Dir& d, const std::string& dos_name, Pending file);
+    void closed(Dir& d, int fd, const std::string& final_name);
+    void abandoned(Dir& d, int fd);
 
     // For tests: as on hosts without inotify (or out of watches).
     static void use_inotify(bool on) { DirWatch::use_inotify(on); }

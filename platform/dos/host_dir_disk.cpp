@@ -1,12 +1,16 @@
 #include "platform/dos/host_dir_disk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_file.h"
@@ -74,6 +78,7 @@ DiskResult HostDirDisk::parent(const DosNames& path, host_dir::DirCache::DirPtr&
 }
 
 bool HostDirDisk::stat_now(const Dir& dir, const Entry& e, struct stat& st) const {
+    if (e.held >= 0) return ::fstat(e.held, &st) == 0;
     if (e.linked) {
         host_dir::RelPath rel = dir.rel;
         rel.push_back(e.host);
@@ -89,6 +94,12 @@ int HostDirDisk::open_entry(const Dir& dir, const Entry& e, int flags) const {
     // Non-blocking, so that a fifo put in its place cannot hang the open; a regular file's
     // reads and writes never wait anyway.
     flags |= O_NONBLOCK;
+    if (e.held >= 0 && e.host.empty()) {  // a file being created, without a name yet
+        char self[40];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", e.held);
+        int fd = ::open(self, flags | O_CLOEXEC);
+        return fd < 0 ? -errno : fd;
+    }
     if (e.linked) {
         host_dir::RelPath rel = dir.rel;
         rel.push_back(e.host);
@@ -129,6 +140,20 @@ DiskResult HostDirDisk::candidates(const DosNames& dir, const std::string& patte
         out.push_back(std::move(f));
     }
     return DiskResult::ok();
+}
+
+bool HostDirDisk::unnamed_files() {
+    if (!unnamed_) {
+        // Only where a close cannot fail for the data (it writes nothing back), since the name
+        // comes before it; and the link is made through /proc.
+        constexpr long local[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+                                  TMPFS_MAGIC};
+        struct statfs fs {};
+        unnamed_ = ::fstatfs(cache_->root(), &fs) == 0 &&
+                   std::find(std::begin(local), std::end(local), fs.f_type) != std::end(local) &&
+                   ::access("/proc/self/fd", X_OK) == 0;
+    }
+    return *unnamed_;
 }
 
 DiskResult HostDirDisk::free_space(dos::dfree& df) {
@@ -181,11 +206,23 @@ DiskResult HostDirDisk::create(const DosNames& path, const HeldOpen& held_open,
     }
     // An existing file keeps its host name; a new one gets the upper-case 8.3 name.
     std::string final_name = r == 0 ? e.host : path.back();
-    std::string temp = temp_files::name_for(final_name);
-    int fd = ::openat(d->fd.get(), temp.c_str(),
+    // A new name: a file that has no name until its close links it in. Else (or where the
+    // file system cannot) a temporary name that the close renames over the name.
+    std::string temp;
+    int fd = -1;
+    if (r != 0 && unnamed_files()) {
+        fd = ::openat(d->fd.get(), ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return DiskResult::host(errno);
+        if (fd < 0) unnamed_ = false;
+    }
+    if (fd < 0) {
+        temp = temp_files::name_for(final_name);
+        fd = ::openat(d->fd.get(), temp.c_str(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return DiskResult::host(errno);
-    cache_->created(*d, path.back(), temp);
+        if (fd < 0) return DiskResult::host(errno);
+    }
+    cache_->created(*d, path.back(), {temp, fd});
     out = std::make_unique<HostFile>(host_dir::Fd(fd), d, std::move(temp), std::move(final_name),
                                      cache_);
     return DiskResult::ok();
@@ -211,6 +248,8 @@ DiskResult HostDirDisk::remove(const DosNames& path) {
     Entry e;
     if (int r = cache_->find(*d, path.back(), e); r < 0) return DiskResult::host(-r);
     if (e.directory) return DiskResult::dos(dos::err_access_denied);
+    // A file being created takes its name at its close, whole; until then it stays as it is.
+    if (e.held >= 0) return DiskResult::dos(dos::err_sharing_violation);
     if (::unlinkat(d->fd.get(), e.host.c_str(), 0) != 0) return DiskResult::host(errno);
     cache_->removed(*d, e.host);
     return DiskResult::ok();
@@ -221,12 +260,14 @@ DiskResult HostDirDisk::move(const DosNames& from, const DosNames& to, bool over
     if (DiskResult r = parent(from, old_dir); r.failed()) return r;
     Entry e;
     if (int r = cache_->find(*old_dir, from.back(), e); r < 0) return DiskResult::host(-r);
+    if (e.held >= 0) return DiskResult::dos(dos::err_sharing_violation);  // as in remove()
     if (DiskResult r = parent(to, new_dir); r.failed()) return r;
     Entry taken;
     int r = cache_->find(*new_dir, to.back(), taken);
     if (r == -ENOENT && changed_behind()) return move(from, to, over);  // as a new directory's
     // DOS never replaces by renaming; replace() does, over a file only, keeping its name.
     if (r == 0 && (!over || taken.directory)) return DiskResult::dos(dos::err_access_denied);
+    if (r == 0 && taken.held >= 0) return DiskResult::dos(dos::err_sharing_violation);
     if (r != 0 && r != -ENOENT) return DiskResult::host(-r);
     const std::string target = r == 0 ? taken.host : to.back();
     if (::renameat2(old_dir->fd.get(), e.host.c_str(), new_dir->fd.get(), target.c_str(),

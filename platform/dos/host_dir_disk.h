@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/disk.h"
@@ -42,9 +43,12 @@ class HostDirDisk final : public Disk {
     int open_entry(const Dir& dir, const Entry& e, int flags) const;
     // A whole listing rests on every change being known: looks, unless done in this try.
     DiskResult look_now();
+    // Whether a new file can be made without a name (O_TMPFILE) and linked in at its close.
+    bool unnamed_files();
 
     std::shared_ptr<host_dir::DirCache> cache_;
     std::uint64_t begun_at_ = 0;  // the watch's checks when the try began
+    std::optional<bool> unnamed_;
 };
 
 }  // namespace zeph

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace zeph {
@@ -31,15 +32,17 @@ HostFile::HostFile(host_dir::Fd fd, host_dir::DirCache::DirPtr dir, std::string 
       dir_(std::move(dir)),
       temp_(std::move(temp)),
       final_(std::move(final_name)),
-      cache_(std::move(cache)),
-      listed_(std::make_unique<temp_files::Listed>(dir_->fd.get(), temp_)) {}
+      pending_(fd_.get()),
+      cache_(std::move(cache)) {
+    if (!temp_.empty()) listed_ = std::make_unique<temp_files::Listed>(dir_->fd.get(), temp_);
+}
 
 HostFile::~HostFile() {
-    // Never closed (an abort, an exception), or it could not take its name: the cut file goes
-    // with its temporary name.
+    // Never closed (an abort, an exception): the cut file goes, with its temporary name if it
+    // has one (a file without a name goes with its descriptor).
     if (!dir_) return;
-    ::unlinkat(dir_->fd.get(), temp_.c_str(), 0);
-    if (auto cache = cache_.lock()) cache->abandoned(*dir_, temp_);
+    if (!temp_.empty()) ::unlinkat(dir_->fd.get(), temp_.c_str(), 0);
+    if (auto cache = cache_.lock()) cache->abandoned(*dir_, pending_);
 }
 
 long HostFile::fill() {
@@ -138,17 +141,64 @@ DiskResult HostFile::seek(long offset, int whence) {
 }
 
 DiskResult HostFile::close() {
+    if (!dir_) {
+        ::close(fd_.release());
+        return DiskResult::ok();
+    }
+    DiskResult r = temp_.empty() ? link_into_place() : rename_into_place();
+    listed_.reset();
+    if (auto cache = cache_.lock()) {
+        if (r.failed())
+            cache->abandoned(*dir_, pending_);
+        else
+            cache->closed(*dir_, pending_, final_);
+    }
+    dir_.reset();
+    return r;
+}
+
+DiskResult HostFile::rename_into_place() {
+    const int dir = dir_->fd.get();
     // Once: a file whose last bytes may not have reached the disk never takes its name.
     int closed = ::close(fd_.release());
-    if (!dir_) return DiskResult::ok();
-    if (closed != 0 && errno != EINTR) return DiskResult::host(errno);
-    // Whole: under its name now. A rename replaces, so a link standing under the name is
-    // replaced by the new file, never written through.
-    if (::renameat(dir_->fd.get(), temp_.c_str(), dir_->fd.get(), final_.c_str()) != 0)
-        return DiskResult::host(errno);
-    listed_.reset();
-    if (auto cache = cache_.lock()) cache->closed(*dir_, temp_, final_);
-    dir_.reset();
+    // A rename replaces, so a link standing under the name is replaced by the new file, never
+    // written through.
+    if ((closed != 0 && errno != EINTR) ||
+        ::renameat(dir, temp_.c_str(), dir, final_.c_str()) != 0) {
+        int e = errno;
+        ::unlinkat(dir, temp_.c_str(), 0);
+        return DiskResult::host(e);
+    }
+    return DiskResult::ok();
+}
+
+DiskResult HostFile::link_into_place() {
+    const int dir = dir_->fd.get();
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_.get());
+    int linked = ::linkat(AT_FDCWD, self, dir, final_.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == EEXIST) {
+        // The name was taken since the creat: the new file replaces what stands there, as
+        // the rename of a temporary name would.
+        std::string temp = temp_files::name_for(final_);
+        linked = ::linkat(AT_FDCWD, self, dir, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked == 0 && ::renameat(dir, temp.c_str(), dir, final_.c_str()) != 0) {
+            int e = errno;
+            ::unlinkat(dir, temp.c_str(), 0);
+            errno = e;
+            linked = -1;
+        }
+    }
+    int e = errno;
+    int closed = ::close(fd_.release());
+    if (linked != 0) return DiskResult::host(e);
+    if (closed != 0 && errno != EINTR) {
+        // Its file system writes nothing back at a close; should one fail even so, the name
+        // goes again.
+        e = errno;
+        ::unlinkat(dir, final_.c_str(), 0);
+        return DiskResult::host(e);
+    }
     return DiskResult::ok();
 }
 

@@ -14,14 +14,16 @@ namespace zeph {
 // so that a seek costs the host nothing; a file open for reading only is read ahead in blocks,
 // so that a decoder's small reads and its look at the size cost one read of the host.
 //
-// A created file is written under a temporary name beside its own and renamed into place at
-// its close: until then its name shows what was there before (or nothing), and any end
-// before the close leaves at most the temporary file, which the program removes.
+// A created file is written without a name (a new one) or under a temporary name beside its
+// own (one written anew) and linked or renamed into place at its close: until then its name
+// shows what was there before (or nothing), and any end before the close leaves at most the
+// temporary file, which the program removes.
 class HostFile final : public DiskFile {
   public:
     // A file opened in place; access 0 read, 1 write, 2 both.
     HostFile(host_dir::Fd fd, int access);
-    // A created file, open as fd under temp in dir, to be named final there.
+    // A created file, open as fd in dir under temp (empty: without a name), to be named final
+    // there.
     HostFile(host_dir::Fd fd, host_dir::DirCache::DirPtr dir, std::string temp,
              std::string final_name, std::weak_ptr<host_dir::DirCache> cache);
     ~HostFile() override;
@@ -37,6 +39,8 @@ class HostFile final : public DiskFile {
     // Reads ahead from the position; the bytes it got, or -errno.
     long fill();
     int size(long long& out);
+    DiskResult rename_into_place();
+    DiskResult link_into_place();
 
     host_dir::Fd fd_;
     bool read_ahead_ = false;
@@ -51,6 +55,7 @@ class HostFile final : public DiskFile {
     // A created file until its close.
     host_dir::DirCache::DirPtr dir_;
     std::string temp_, final_;
+    int pending_ = -1;  // what the listing knows it by until its close
     std::weak_ptr<host_dir::DirCache> cache_;
     std::unique_ptr<temp_files::Listed> listed_;
 };

@@ -196,11 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadFails",
                     [](InstallRun& r) {
                         // The floppy fails once the copy of its first file has begun (its
-                        // file is there, under a temporary name until it is whole).
-                        r.drives().set_fault_hook([&r](int drive, zeph::Drives::Access) {
-                            std::error_code ec;
-                            bool begun = !fs::is_empty(r.tree / "c/ZEPH", ec) && !ec;
-                            return drive == 0 && begun ? EINVAL : 0;
+                        // file is created on the hard disk, and whole only at its close).
+                        auto begun = std::make_shared<bool>(false);
+                        r.drives().set_fault_hook([begun](int drive, zeph::Drives::Access a) {
+                            if (drive == 2 && a == zeph::Drives::Access::write) *begun = true;
+                            return drive == 0 && *begun ? EINVAL : 0;
                         });
                     },
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},

@@ -540,17 +540,20 @@ TEST(InstallEndToEnd, LinksUnderProductNamesAreReplacedNotWrittenThrough) {
 }
 
 // The installer in the background, copying a product whose ZEPH.EXE is 600 MB (sparse on the
-// floppy), until it has written part of that file.
+// floppy), until it has written part of that file. With an earlier installation in the target
+// the file is written anew, under a temporary name; else it is a new file without a name.
 class LargeCopy {
   public:
     static constexpr std::uintmax_t size = 600u << 20;
+    static constexpr const char* earlier = "ZEPH.EXE of an earlier installation";
 
-    LargeCopy() {
+    explicit LargeCopy(bool over_earlier) {
         for (const auto& e : fs::directory_iterator(sample() / "all"))
             fs::copy_file(e.path(), tree.dir("a") / e.path().filename());
         fs::resize_file(tree / "a/ZEPH.EXE", 0);
         fs::resize_file(tree / "a/ZEPH.EXE", size);
         tree.dir("c");
+        if (over_earlier) tree.write("c/ZEPH/ZEPH.EXE", earlier);
     }
     bool room() const {
         struct statvfs vfs {};
@@ -576,18 +579,20 @@ class LargeCopy {
             ::_exit(127);
         }
     }
-    // The temporary file of ZEPH.EXE once it holds some megabytes; empty when it never did.
-    fs::path partly_written() const {
+    // Whether the file the program writes in the target (by a descriptor, under whatever name
+    // or none) came to hold some megabytes.
+    bool partly_written() const {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
         for (int i = 0; i < 3000; ++i) {
             std::error_code ec;
-            for (const auto& e : fs::directory_iterator(target(), ec)) {
-                std::string name = e.path().filename();
-                if (name.starts_with(".ZEPH.EXE.") && fs::file_size(e.path(), ec) > (16u << 20))
-                    return e.path();
+            for (const auto& e : fs::directory_iterator(fds, ec)) {
+                fs::path file = fs::read_symlink(e.path(), ec);
+                if (ec || file.parent_path() != target()) continue;
+                if (fs::file_size(e.path(), ec) > (16u << 20)) return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return {};
+        return false;
     }
     int signal_and_wait(int sig) {
         ::kill(pid_, sig);
@@ -595,11 +600,18 @@ class LargeCopy {
         ::waitpid(pid_, &status, 0);
         return status;
     }
-    // The files of the target: none may be a cut ZEPH.EXE.
+    // The files of the target.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(target())) names.push_back(e.path().filename());
         return names;
+    }
+    // No cut ZEPH.EXE: the earlier one as it was, or none.
+    void expect_no_cut_file(bool over_earlier) const {
+        if (over_earlier)
+            EXPECT_EQ(tree.read("c/ZEPH/ZEPH.EXE"), earlier);
+        else
+            EXPECT_FALSE(fs::exists(target() / "ZEPH.EXE"));
     }
 
     zeph::testing::TempDir tree;
@@ -608,43 +620,55 @@ class LargeCopy {
     pid_t pid_ = -1;
 };
 
+// The signal's handler removes the temporary file before the signal ends the program.
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, MidFileLeavesNoCutFileAndNoTemporaryOne) {
-    LargeCopy copy;
+    LargeCopy copy(true);
     if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
     copy.start();
-    ASSERT_FALSE(copy.partly_written().empty());
+    ASSERT_TRUE(copy.partly_written());
     int status = copy.signal_and_wait(GetParam());
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-    for (const auto& name : copy.entries()) {
-        EXPECT_NE(name.front(), '.') << name;  // no temporary file stays
-        if (name == "ZEPH.EXE") ADD_FAILURE() << "ZEPH.EXE stands cut";
-    }
+    for (const auto& name : copy.entries()) EXPECT_NE(name.front(), '.') << name;
+    copy.expect_no_cut_file(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-// kill -9 leaves the temporary file alone, under a name of its own; the next run removes it.
-TEST(InstallEndToEnd, AKilledRunLeavesATemporaryFileThatTheNextRunRemoves) {
-    LargeCopy copy;
+// kill -9 leaves no cut file: a file without a name goes with the program, a temporary file
+// stays under a name of its own, and the next run removes it.
+class KilledRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledRun, LeavesNoCutFileAndTheNextRunRemovesItsTemporaryFile) {
+    const bool over_earlier = GetParam();
+    LargeCopy copy(over_earlier);
     if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
     copy.start();
-    fs::path temp = copy.partly_written();
-    ASSERT_FALSE(temp.empty());
+    ASSERT_TRUE(copy.partly_written());
     copy.signal_and_wait(SIGKILL);
-    EXPECT_TRUE(fs::exists(temp));
-    EXPECT_FALSE(fs::exists(copy.target() / "ZEPH.EXE"));
+    copy.expect_no_cut_file(over_earlier);
+    int temporary = 0;
+    for (const auto& name : copy.entries()) temporary += name.front() == '.';
+    if (over_earlier)
+        EXPECT_EQ(temporary, 1);
+    else  // nothing, or a temporary file where the file system cannot make one without a name
+        EXPECT_LE(temporary, 1);
 
     Install next;
     fs::rename(copy.tree / "c/ZEPH", next.tree / "c/ZEPH");
     next.run((sample() / "all").string(), "Enter Enter Enter");
     expect_complete(next);
-    EXPECT_FALSE(fs::exists(next.target() / temp.filename()));
+    for (const auto& e : fs::directory_iterator(next.target()))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
     EXPECT_EQ(next.files(), 268 + 1);
     EXPECT_TRUE(next.sums_match());
 }
+
+INSTANTIATE_TEST_SUITE_P(Target, KilledRun, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OverAnEarlierInstallation" : "Empty");
+});
 
 }  // namespace
 }  // namespace install

@@ -248,6 +248,47 @@ TEST_F(DosFiles, CreatOfAFileThatIsOpenIsRefused) {
     EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
 }
 
+// Until its close a created file is the program's alone: the host keeps what stood under its
+// name (or nothing), with at most an entry DOS cannot see beside it, while the program finds,
+// reads and holds it under its name; it cannot be renamed or deleted before it is whole.
+TEST_F(DosFiles, AFileBeingCreatedIsTheProgramsUntilItsClose) {
+    struct Case {
+        const char* name;
+        const char* host;
+        const char* before;  // nullptr: a new file
+    };
+    for (const Case& c : {Case{"NEW.DAT", "NEW.DAT", nullptr}, Case{"MAP.DAT", "map.dat", "map"}}) {
+        Drives d(map, t / "hd");
+        Active<Drives> on(d);
+        // Entries DOS cannot see that the creat added (the fixture has .hidden).
+        auto unseen = [&] {
+            int n = -1;
+            for (const auto& e : fs::directory_iterator(t / "hd"))
+                n += e.path().filename().string()[0] == '.';
+            return n;
+        };
+        int h = dos::creat(c.name);
+        ASSERT_GE(h, 5) << c.name;
+        ASSERT_EQ(dos::write(h, "12345", 5), 5);
+        if (c.before)
+            EXPECT_EQ(t.read(std::string("hd/") + c.host), c.before);
+        else
+            EXPECT_FALSE(fs::exists(t / "hd" / c.host));
+        EXPECT_LE(unseen(), 1) << c.name;
+        dos::ffblk ff;
+        ASSERT_EQ(dos::findfirst(c.name, &ff, 0), 0) << c.name;
+        EXPECT_EQ(ff.size, 5u);
+        EXPECT_EQ(content(c.name), "12345");
+        auto refused = [](int r) { return r == -1 && dos::error() == dos::err_sharing_violation; };
+        EXPECT_TRUE(refused(dos::creat(c.name))) << c.name;
+        EXPECT_TRUE(refused(dos::unlink(c.name))) << c.name;
+        EXPECT_TRUE(refused(dos::rename(c.name, "OTHER.DAT"))) << c.name;
+        ASSERT_EQ(dos::close(h), 0);
+        EXPECT_EQ(t.read(std::string("hd/") + c.host), "12345");
+        EXPECT_EQ(unseen(), 0) << c.name;
+    }
+}
+
 TEST_F(DosFiles, HandlesRunOutAsInDos) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
