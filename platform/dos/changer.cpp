@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/dos/host_dir_disk.h"
-#include "platform/dos/image_disk.h"
+#include "platform/dos/private/host_dir_disk.h"
+#include "platform/dos/private/image_disk.h"
 
 namespace zeph {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/dir_cache.h"
+#include "platform/dos/private/dir_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "platform/dos/dos_names.h"
-#include "platform/dos/temp_files.h"
+#include "platform/dos/private/temp_files.h"
 
 namespace zeph::host_dir {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos/dir_watch.h"
+#include "platform/dos/private/dir_watch.h"
 
 #include <sys/inotify.h>
 #include <time.h>

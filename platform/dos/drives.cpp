@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/core/program_exit.h"
-#include "platform/dos/dir_watch.h"
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/dir_watch.h"
+#include "platform/dos/private/host_dir.h"
 
 namespace zeph {
 namespace fs = std::filesystem;

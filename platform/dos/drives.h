@@ -11,7 +11,6 @@
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
-#include "platform/dos/host_dir.h"
 
 namespace zeph {
 namespace host_dir {

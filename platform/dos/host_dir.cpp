@@ -1,4 +1,4 @@
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/host_dir.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

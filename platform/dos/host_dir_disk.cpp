@@ -1,4 +1,4 @@
-#include "platform/dos/host_dir_disk.h"
+#include "platform/dos/private/host_dir_disk.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -13,8 +13,8 @@
 #include <iterator>
 
 #include "platform/dos/dos_names.h"
-#include "platform/dos/host_file.h"
-#include "platform/dos/temp_files.h"
+#include "platform/dos/private/host_file.h"
+#include "platform/dos/private/temp_files.h"
 
 namespace zeph {
 namespace {

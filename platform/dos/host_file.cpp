@@ -1,4 +1,4 @@
-#include "platform/dos/host_file.h"
+#include "platform/dos/private/host_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

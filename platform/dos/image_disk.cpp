@@ -1,4 +1,4 @@
-#include "platform/dos/image_disk.h"
+#include "platform/dos/private/image_disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

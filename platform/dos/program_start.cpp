@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/host_dir.h"
 
 namespace zeph {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/dos/temp_files.h"
+#include "platform/dos/private/temp_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The drives' knowledge of host directories stays true to the host.
-#include "platform/dos/dir_cache.h"
+#include "platform/dos/private/dir_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/core/active.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/private/host_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace zeph {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos_types.h"
-#include "platform/dos/fat_image.h"
+#include "platform/dos/private/fat_image.h"
 
 namespace {
 

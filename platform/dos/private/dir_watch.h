@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/host_dir.h"
 
 namespace zeph::host_dir {
 

@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/dos/dir_watch.h"
 #include "platform/dos/disk.h"
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/dir_watch.h"
+#include "platform/dos/private/host_dir.h"
 
 namespace zeph::host_dir {
 

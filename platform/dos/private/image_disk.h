@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/dos/disk.h"
-#include "platform/dos/fat_image.h"
+#include "platform/dos/private/fat_image.h"
 
 namespace zeph {
 

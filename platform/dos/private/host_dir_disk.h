@@ -2,8 +2,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dos/dir_cache.h"
 #include "platform/dos/disk.h"
+#include "platform/dos/private/dir_cache.h"
 
 namespace zeph {
 

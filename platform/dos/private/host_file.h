@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dir_cache.h"
 #include "platform/dos/disk.h"
-#include "platform/dos/temp_files.h"
+#include "platform/dos/private/dir_cache.h"
+#include "platform/dos/private/temp_files.h"
 
 namespace zeph {
 
