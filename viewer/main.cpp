@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     zeph::Machine::Options options;
     options.intro_devices = true;
     return zeph::run_program(argc, argv, options,
-                             [](zeph::Machine&, const zeph::ProgramArgs& args) {
-                                 viewer::miravel_entry(args);
+                             [](zeph::Machine& machine, const zeph::ProgramArgs& args) {
+                                 viewer::miravel_entry(args, machine.settings().intro);
                                  return 0;
                              });
 }

@@ -38,7 +38,7 @@ void viewer_main(const std::vector<std::string>& params) {
     zeph::dos_exit(0);
 }
 
-void viewer_exit(line_block* lines[], std::uint16_t line_count) {
+void viewer_exit(line_store* lines, line_number line_count) {
     release_lines(lines, line_count);
     window(1, 1, 80, 25);
     cursor_on();

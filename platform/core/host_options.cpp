@@ -25,6 +25,7 @@ constexpr SettingLine SETTING_LINES[] = {
     {HOST_SCREEN, "  ZEPH_FONT      a PSF console font for the text of the window and pictures"},
     {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
     {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
+    {HOST_INTRO, "  ZEPH_INTRO     on or off: off starts the viewer without the intro"},
     {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},
     {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},
     {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},

@@ -114,7 +114,9 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
                 r.error) ||
         !choose(lookup, "ZEPH_CELLS",
                 {{"auto", P::automatic}, {"quadrants", P::quadrants}, {"braille", P::braille}},
-                "auto, quadrants, braille", s.cells, r.error)) {
+                "auto, quadrants, braille", s.cells, r.error) ||
+        !choose(lookup, "ZEPH_INTRO", {{"on", true}, {"off", false}}, "on, off", s.intro,
+                r.error)) {
         return r;
     }
     if (auto audio = lookup("ZEPH_AUDIO")) {

@@ -32,6 +32,7 @@ struct Settings {
     Audio audio = Audio::automatic;
     std::string wav_path;  // with Audio::wav
     Cells cells = Cells::automatic;
+    bool intro = true;  // ZEPH_INTRO: miravel's intro before the viewer
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

@@ -106,10 +106,23 @@ TEST(Miravel, HelpGoesToStandardOutput) {
         << r.out;
 }
 
-TEST(Miravel, ABadPathIsOneMessage) {
-    RunResult r = miravel({"/no/such/place.lef", "14", "1"}, "");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
+// The DOS message on standard output, and on standard error which file and why.
+TEST(Miravel, ABadPathIsTheMessageAndTheReason) {
+    TempDir dir;
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {"/no/such/place.lef", "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {"/dev/tty", ""},  // a terminal, or no terminal at all: either way not a document
+    };
+    for (const auto& c : cases) {
+        RunResult r = miravel({c.path, "14", "1"}, "");
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.path;
+        EXPECT_TRUE(r.err.starts_with("miravel: " + c.path + ": " + c.reason)) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
 }
 
 TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
@@ -260,31 +273,37 @@ TEST(HostOptions, OtherwiseTheArgumentIsAPath) {
     }
 }
 
-// What is not a regular file or a pipe with a writer is refused at once; a pipe is read to its
-// end, or to a line end that does not come for 16 MiB.
-TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
+// What would wait for ever for a writer is refused at once; a pipe or a device is read as it
+// comes, to its end or for as long as the viewer is open, and a line that never ends is shown
+// on the rows it fills. The key comes after two seconds, which the reading counts as they pass.
+TEST(Miravel, ReadsPipesAndDevicesAndRefusesWhatWouldWaitForEver) {
     const std::string fifo = "d=$(mktemp -d); trap 'rm -r \"$d\"' EXIT; mkfifo \"$d/f\"; ";
     // A writer that holds the FIFO open before miravel starts, and leaves after a second.
     const std::string writer =
         "(exec 3<>\"$d/f\"; printf 'one\\ntwo\\n' >&3; sleep 1) & w=$!; "
         "until [ -e /proc/$w/fd/3 ]; do sleep 0.01; done; ";
+    const std::string more = "\u2192";  // the mark of a row that goes on with a line
     const struct {
         const char* what;
         std::string setup, params;
         int status;
         std::vector<std::string> rows;
     } cases[] = {
-        {"a device that never ends", "", "/dev/zero", 1, {}},
-        {"a character device", "", "/dev/null", 1, {}},
+        {"a device that never ends", "", "/dev/zero", 0, {"", more, more}},
+        {"a device that ends at once", "", "/dev/null", 0, {}},
         {"a FIFO without a writer", fifo, "\"$d/f\"", 1, {}},
         {"a FIFO with a writer", fifo + writer, "\"$d/f\"", 0, {"one", "two"}},
         {"a process substitution", "", "<(printf 'ab\\ncd\\r\\nef')", 0, {"ab", "cd", "ef"}},
-        {"an endless line on a pipe", "", "<(yes x | tr -d '\\n')", 0, {std::string(79, 'x')}},
+        {"an endless line on a pipe",
+         "",
+         "<(yes x | tr -d '\\n')",
+         0,
+         {std::string(79, 'x'), more + std::string(78, 'x'), more + std::string(78, 'x')}},
     };
     for (const auto& c : cases) {
         TempDir dir;
         std::string screen = dir.path() + "/screen.txt";
-        RunResult r = miravel_after(c.setup, c.params, "Esc", screen);
+        RunResult r = miravel_after(c.setup, c.params, "@2000 Esc", screen);
         EXPECT_EQ(r.status, c.status) << c.what;
         if (c.status == 1) {
             EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.what;
@@ -293,8 +312,10 @@ TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
         auto shots = snapshots(screen);
         ASSERT_EQ(shots.size(), 2u) << c.what;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(trimmed(shots[0][1 + i]), c.rows[i]) << c.what;
-        EXPECT_EQ(trimmed(shots[0][1 + c.rows.size()]), "") << c.what;
+            EXPECT_EQ(trimmed(shots[0][1 + i]), c.rows[i]) << c.what << " row " << i + 2;
+        if (c.rows.size() < 3) {
+            EXPECT_EQ(trimmed(shots[0][1 + c.rows.size()]), "") << c.what;
+        }
     }
 }
 

@@ -29,7 +29,7 @@ class SearchOptions : public ViewerTest {
     }
     struct Stored {
         bool case_sensitive, begin_to_end, begin_to_cursor, cursor_to_end, whole_word;
-        int from, to;
+        line_number from, to;
         bool operator==(const Stored&) const = default;
     };
     static Stored stored() {
