@@ -1,5 +1,6 @@
 #include "machine/machine.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,16 +55,17 @@ std::string env_or_empty(const char* name) {
     return v ? v : "";
 }
 
-// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
-// the terminal cannot show a full screen.
-std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
+// The terminal display on standard output, with the keys from standard input or, when that
+// is not a terminal (cmd | miravel), from keys_fd; colours as NO_COLOR, COLORTERM and TERM
+// tell. Throws std::runtime_error with a one-line message when there is no terminal for
+// either, or the terminal cannot show a full screen.
+std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
     TerminalDisplay::Options o;
     if (settings.cells != Settings::Cells::automatic)
         o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
                                                              : CellPattern::quadrants;
-    o.in_fd = STDIN_FILENO;
+    o.in_fd = keys_fd >= 0 ? keys_fd : STDIN_FILENO;
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
@@ -122,7 +124,9 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         if (disk_change_) disk_change_();
     };
     if (settings.display == Settings::Display::terminal) {
-        display_ = make_terminal(*clock_, settings, disk_change);
+        if (!isatty(STDIN_FILENO))
+            keys_terminal_.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        display_ = make_terminal(*clock_, settings, keys_terminal_.fd, disk_change);
     } else if (settings.display == Settings::Display::window) {
         WindowDisplay::Options o;
         o.program = options.program;
@@ -167,6 +171,10 @@ void Machine::show_disks() {
                  " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
     if (!title.empty()) display_->set_title(title);
+}
+
+Machine::KeysTerminal::~KeysTerminal() {
+    if (fd >= 0) ::close(fd);
 }
 
 Machine::~Machine() {

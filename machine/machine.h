@@ -86,6 +86,12 @@ class Machine {
     std::optional<Cp437Font> font_;  // for the window and the pictures
     std::function<void()> disk_change_;
     std::unique_ptr<Clock> clock_;
+    // The controlling terminal, opened for the keys when standard input is not a terminal (a
+    // pipe bringing a document); closed after the display.
+    struct KeysTerminal {
+        int fd = -1;
+        ~KeysTerminal();
+    } keys_terminal_;
     std::unique_ptr<Display> display_;
     HeadlessDisplay* headless_ = nullptr;
     std::unique_ptr<Console> console_;

@@ -1,5 +1,7 @@
 #include "viewer/view_loop.h"
 
+#include <functional>
+
 #include "console/conio.h"
 #include "viewer/colours.h"
 #include "viewer/document_wait.h"
@@ -56,14 +58,50 @@ bool is_function_key(int scan) {
     return scan >= KEY_F1 && scan <= KEY_F4;
 }
 
+// What the screen shows of the document: its kind, and how many lines it had.
+document_kind shown_kind;
+line_number shown_count;
+
+// The page and the status after more of the document was read (or it changed under the
+// viewer): a page that was not full grows, the last line on it may have grown, and a document
+// found to be of another kind, or shorter, is shown anew.
+void keep_up(viewer_state_t& s) {
+    const std::uint8_t height = rows_for_page();
+    row_place bottom = page_bottom(s);
+    bool redraw = s.kind != shown_kind || bottom.line >= shown_count;
+    if (height != s.page_height) {
+        s.page_height = height;
+        bottom = first_page_bottom(height);
+        redraw = true;
+    }
+    if (bottom.line > 0 && bottom.row >= line_rows(bottom.line))
+        bottom.row = line_rows(bottom.line) - 1;
+    if (last_row() < bottom) bottom = last_row();
+    set_page_bottom(s, bottom);
+    shown_kind = s.kind;
+    shown_count = s.line_count;
+    // The status with the bar drawn whole, as after the status bar's image.
+    viewer_state_t drawn = s;
+    drawn.moving_forward = false;
+    drawn.moved_page = true;
+    draw_status_line(drawn);
+    if (s.page_height > 0) window(1, 2, 80, s.page_height + 1);
+    set_colours(s.text_fg, s.text_bg);
+    if (redraw && s.page_height > 0) draw_page(s.page_height, s.bottom_line, s.bottom_row);
+}
+
 // Rows after bottom, up to most, among those read so far.
 std::int64_t rows_after(row_place bottom, std::int64_t most) {
     return move_rows(bottom, most);
 }
 
-// Waits, while the document is still being read, until it has count rows after the page.
+// While the document is still being read: waits until ready(), the page following it.
+void wait_until(viewer_state_t& s, const std::function<bool()>& ready) {
+    wait_for_document(s, NOTE_ROW, ready, [&s] { keep_up(s); });
+}
+
 void wait_for_rows(viewer_state_t& s, std::int64_t count) {
-    wait_for_document(s, NOTE_ROW, [&] { return rows_after(page_bottom(s), count) == count; });
+    wait_until(s, [&] { return rows_after(page_bottom(s), count) == count; });
 }
 
 void move_page(viewer_state_t& s, int scan) {
@@ -72,11 +110,12 @@ void move_page(viewer_state_t& s, int scan) {
         case KEY_PGDN:
             s.moving_forward = true;
             wait_for_rows(s, PAGE_ROWS);
+            bottom = page_bottom(s);
             move_rows(bottom, PAGE_ROWS);
             break;
         case KEY_END:
             s.moving_forward = true;
-            wait_for_document(s, NOTE_ROW, [] { return false; });
+            wait_until(s, [] { return false; });
             bottom = last_row();
             break;
         case KEY_PGUP: {
@@ -94,38 +133,6 @@ void move_page(viewer_state_t& s, int scan) {
     if (last_row() < bottom) bottom = last_row();  // the document was found shorter meanwhile
     set_page_bottom(s, bottom);
     draw_page(s.page_height, s.bottom_line, s.bottom_row);
-}
-
-// The status with the bar drawn whole, as after the status bar's image.
-void draw_whole_status(viewer_state_t& s) {
-    viewer_state_t drawn = s;
-    drawn.moving_forward = false;
-    drawn.moved_page = true;
-    draw_status_line(drawn);
-}
-
-// The page and the status after more of the document was read (or it changed under the
-// viewer): a page that was not full grows, the last line on it may have grown, and a document
-// found to be of another kind, or shorter, is shown anew.
-void keep_up(viewer_state_t& s, document_kind& shown_kind, line_number& shown_count) {
-    const std::uint8_t height = rows_for_page();
-    row_place bottom = page_bottom(s);
-    bool redraw = s.kind != shown_kind || bottom.line >= shown_count;
-    if (height != s.page_height) {
-        s.page_height = height;
-        bottom = first_page_bottom(height);
-        redraw = true;
-    }
-    if (bottom.line > 0 && bottom.row >= line_rows(bottom.line))
-        bottom.row = line_rows(bottom.line) - 1;
-    if (last_row() < bottom) bottom = last_row();
-    set_page_bottom(s, bottom);
-    shown_kind = s.kind;
-    shown_count = s.line_count;
-    draw_whole_status(s);
-    if (s.page_height > 0) window(1, 2, 80, s.page_height + 1);
-    set_colours(s.text_fg, s.text_bg);
-    if (redraw && s.page_height > 0) draw_page(s.page_height, s.bottom_line, s.bottom_row);
 }
 
 }  // namespace
@@ -181,14 +188,14 @@ void scroll_forward_line(viewer_state_t& s) {
 void view_loop(viewer_state_t& s) {
     reset_view_state(s);
     redraw_screen(s);
-    document_kind shown_kind = s.kind;
-    line_number shown_count = s.line_count;
+    shown_kind = s.kind;
+    shown_count = s.line_count;
     while (true) {
         // While the document is read, the page and the status follow it until a key comes.
         bool changed = refresh_document(s);
         while (true) {
             if (changed || s.kind != shown_kind || s.line_count != shown_count)
-                keep_up(s, shown_kind, shown_count);
+                keep_up(s);
             if (s.count_known || kbhit()) break;
             changed = idle_for_document(s);
         }
@@ -201,8 +208,7 @@ void view_loop(viewer_state_t& s) {
         bool on_page = scan == KEY_END || scan == KEY_PGDN;
         const row_place bottom = page_bottom(s);
         bool can_go_back = first_page_bottom(s.page_height) < bottom;
-        // A page that is not full yet grows as the document comes, rather than move.
-        bool can_go_on = bottom < last_row() || (!s.count_known && s.page_height == PAGE_ROWS);
+        bool can_go_on = bottom < last_row() || !s.count_known;
         s.moved_line = (back_line && can_go_back) || (on_line && can_go_on);
         s.moved_page = (back_page && can_go_back) || (on_page && can_go_on);
         // The functions stand also in an empty document: printing sends the form feed,
@@ -220,7 +226,8 @@ void view_loop(viewer_state_t& s) {
                 scroll_back_line(s);
             } else {
                 wait_for_rows(s, 1);
-                s.moved_line = move_rows(place, 1) == 1;
+                place = page_bottom(s);
+                s.moved_line = s.page_height == PAGE_ROWS && move_rows(place, 1) == 1;
                 if (s.moved_line) {
                     s.moving_forward = true;
                     set_page_bottom(s, place);

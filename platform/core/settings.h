@@ -49,7 +49,11 @@ SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal);
 // wav file, ZEPH_LPT1's file): empty, or a one-line message naming the setting.
 std::string check_setting_files(const Settings& settings);
 
-// The process environment, and whether standard input and output are both terminals.
+// Whether the terminal display can run: standard output is a terminal, and the keys have one
+// too, standard input or else the controlling terminal (when standard input is a pipe).
+bool terminal_at_hand();
+
+// The process environment, and whether there is a terminal at hand.
 SettingsResult read_process_settings();
 
 }  // namespace zeph
