@@ -105,18 +105,31 @@ Machine::Machine(const Settings& settings, Options options)
     };
     show_disks();
     if (options.intro_devices) fm_ = make_fm_card(settings_.fm, ports_, *clock_);
-    AudioOutputResult audio = make_audio_output(settings_, *clock_);
+    // Only the intro plays from the start; anything else opens the sound device when it first
+    // sounds, so that a program starts without waiting for the device.
+    AudioOutputResult audio =
+        make_audio_output(settings_, *clock_, options.intro_devices && settings_.intro);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
     audio_->add_source(speaker_);
     if (fm_) audio_->add_source(*fm_);
     // Without an output the display stands in for the speaker.
-    speaker_.set_unheard_hook([this] { display_->bell(); });
-    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
-                     audio_->real_time() ? kRealTimeSliceUs : 0);
+    speaker_.set_unheard_hook([this] {
+        if (audio_->open_for_sound()) {
+            hang_sound_on_clock();
+        } else {
+            display_->bell();
+        }
+    });
+    hang_sound_on_clock();
     if (options.intro_devices)
         devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
     if (settings_.pictures_dir && headless_) attach_pictures(*settings_.pictures_dir);
+}
+
+void Machine::hang_sound_on_clock() {
+    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
+                     audio_->real_time() ? kRealTimeSliceUs : 0);
 }
 
 void Machine::make_display(const Settings& settings, const Options& options) {

@@ -71,6 +71,9 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The sound rendered after every wait and poll of the clock, in real-time slices for a
+    // device that plays as the clock runs.
+    void hang_sound_on_clock();
     // The display for the settings, on the machine's clock.
     void make_display(const Settings& settings, const Options& options);
     // The sound rendered to the end, the display finished (the terminal restored), then a

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ class AudioOutput {
     // Mixes source in from now on; it must outlive the output.
     void add_source(SampleSource& source);
 
+    // The system's device takes a while to open (a tenth of a second with PulseAudio): without
+    // a sink, open is kept to be called when a sound is first made.
+    void open_later(std::function<std::unique_ptr<AudioSink>()> open) { open_ = std::move(open); }
+    // A sound is to be heard: opens the device kept for later. True when the output plays.
+    bool open_for_sound();
+
     // Renders the sound up to time_us of the program's clock.
     void advance_to(std::uint64_t time_us);
 
@@ -36,6 +43,8 @@ class AudioOutput {
     int close();
 
   private:
+    const Clock& clock_;
+    std::function<std::unique_ptr<AudioSink>()> open_;
     std::unique_ptr<AudioSink> sink_;
     std::vector<SampleSource*> sources_;
     std::uint64_t position_;  // the next sample to render
@@ -49,7 +58,9 @@ struct AudioOutputResult {
 };
 
 // The output the settings ask for: auto plays on the system's device on the terminal display
-// and is silent headless or without a device; wav:PATH writes a file; none is silence.
-AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock);
+// and is silent headless or without a device; wav:PATH writes a file; none is silence. Unless
+// at_once (a program that plays music from its start), the device is opened by the first sound.
+AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock,
+                                    bool at_once = true);
 
 }  // namespace zeph
