@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "platform/core/utf8.h"
 
 namespace zeph {
 
@@ -11,12 +12,6 @@ char32_t cp437_to_unicode(std::uint8_t code);
 
 // The code of a typed character: ASCII as itself, others through the upper half's glyphs.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t cp);
-
-// The UTF-8 character at s[i], moving i past it; nothing (i past the lead byte) when malformed.
-std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i);
-
-// Appends the UTF-8 form of a code point.
-void append_utf8(std::string& out, char32_t cp);
 
 // Appends the glyph of a CP437 code as UTF-8.
 inline void append_cp437(std::string& out, std::uint8_t code) {

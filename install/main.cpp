@@ -21,7 +21,7 @@ std::string usage(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    zeph::ProgramAbout about{"install", usage, zeph::HOST_SCREEN | zeph::HOST_DRIVES, nullptr, ""};
+    zeph::ProgramAbout about{"install", usage, nullptr, ""};
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     // A file-size limit is a full disk to a DOS program: the write comes back short.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -2,10 +2,11 @@
 // The installer's program-wide state, shared by the flow, the path check, the copy engine and
 // the decompression phase.
 #include "platform/dos/dos_types.h"
+#include "uncompress/uncompress.h"
 
 namespace install {
 
-inline constexpr unsigned DESTSIZE = 65500;  // pDest, the decoder's output and the swap fill
+using zeph::DESTSIZE;  // pDest's size: the decoder's output and the swap fill
 
 extern char drive[4];  // the floppy drive, "A:" or "B:"
 extern char dir[60];   // the target path, "C:\ZEPH" at start

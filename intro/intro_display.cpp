@@ -1,4 +1,4 @@
-#include "intro/intro_display.h"
+#include "intro/private/intro_display.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "intro/intro_display.h"
-#include "intro/intro_music.h"
+#include "intro/private/intro_display.h"
+#include "intro/private/intro_music.h"
 #include "platform/cpu/cpu.h"
 
 namespace intro {

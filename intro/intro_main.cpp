@@ -1,8 +1,8 @@
 #include <span>
 
 #include "intro/intro.h"
-#include "intro/intro_display.h"
-#include "intro/intro_music.h"
+#include "intro/private/intro_display.h"
+#include "intro/private/intro_music.h"
 #include "platform/bios/dos_print.h"
 #include "platform/bios/video_bios.h"
 #include "platform/cpu/cpu.h"

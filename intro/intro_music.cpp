@@ -1,4 +1,4 @@
-#include "intro/intro_music.h"
+#include "intro/private/intro_music.h"
 
 #include "intro/player/song.h"
 

@@ -1,4 +1,4 @@
-#include "intro/intro_tables.h"
+#include "intro/private/intro_tables.h"
 
 namespace intro {
 

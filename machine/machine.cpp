@@ -11,8 +11,8 @@
 
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
+#include "console/picture/screen_picture.h"
 #include "console/terminal/terminal_display.h"
-#include "console/window/screen_picture.h"
 #include "console/window/window_display.h"
 #include "machine/pc_devices.h"
 #include "platform/core/outside_text.h"
@@ -50,6 +50,20 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, 
     return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
+// ZEPH_AUDIO=auto is the system's audio output on the displays a user watches; a headless run
+// is silent.
+AudioTarget audio_target(const Settings& s) {
+    switch (s.audio) {
+        case Settings::Audio::none:
+            return AudioTarget::none;
+        case Settings::Audio::wav:
+            return AudioTarget::wav_file;
+        case Settings::Audio::automatic:
+            break;
+    }
+    return s.display == Settings::Display::headless ? AudioTarget::none : AudioTarget::system;
+}
+
 std::string env_or_empty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -61,7 +75,7 @@ std::string env_or_empty(const char* name) {
 // either, or the terminal cannot show a full screen.
 std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
-    TerminalDisplay::Options o;
+    TerminalOptions o;
     if (settings.cells != Settings::Cells::automatic)
         o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
                                                              : CellPattern::quadrants;
@@ -71,7 +85,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
     o.term = env_or_empty("TERM");
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
-    return std::make_unique<TerminalDisplay>(clock, std::move(o));
+    return make_terminal_display(clock, std::move(o));
 }
 
 }  // namespace
@@ -91,7 +105,7 @@ Machine::Machine(const Settings& settings, Options options)
     speaker_scope_.emplace(speaker_);
     ports_scope_.emplace(ports_);
     printer_scope_.emplace(printer_);
-    drives_ = std::make_unique<Drives>(settings_);
+    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path());
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
@@ -104,11 +118,14 @@ Machine::Machine(const Settings& settings, Options options)
         show_disks();
     };
     show_disks();
-    if (options.intro_devices) fm_ = make_fm_card(settings_.fm, ports_, *clock_);
+    // ZEPH_FM=none: no card, and its ports float.
+    if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
+        fm_ = std::make_unique<FmCard>(ports_, *clock_);
     // Only the intro plays from the start; anything else opens the sound device when it first
     // sounds, so that a program starts without waiting for the device.
+    const bool intro_plays = options.intro_devices && settings_.intro == Settings::Intro::on;
     AudioOutputResult audio =
-        make_audio_output(settings_, *clock_, options.intro_devices && settings_.intro);
+        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_, intro_plays);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
     audio_->add_source(speaker_);
@@ -141,12 +158,12 @@ void Machine::make_display(const Settings& settings, const Options& options) {
             keys_terminal_.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         display_ = make_terminal(*clock_, settings, keys_terminal_.fd, disk_change);
     } else if (settings.display == Settings::Display::window) {
-        WindowDisplay::Options o;
+        WindowOptions o;
         o.program = options.program;
         o.font = &*font_;
         o.out = options.out;
         o.disk_change = disk_change;
-        display_ = std::make_unique<WindowDisplay>(*clock_, std::move(o));
+        display_ = make_window_display(*clock_, std::move(o));
     } else {
         auto headless = make_headless(settings, *clock_, options.out, disk_change);
         headless_ = headless.get();

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
-#include "console/window/cp437_font.h"
+#include "console/picture/cp437_font.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/active.h"
 #include "platform/core/clock.h"

@@ -3,12 +3,23 @@
 #include "platform/vga/vga_render.h"
 
 namespace zeph {
+namespace {
+
+Cpu::Model cpu_model(Settings::Cpu cpu) {
+    return cpu == Settings::Cpu::i8086 ? Cpu::Model::i8086 : Cpu::Model::i286;
+}
+
+VideoBios::Adapter video_adapter(Settings::Video video) {
+    return video == Settings::Video::ega ? VideoBios::Adapter::ega : VideoBios::Adapter::vga;
+}
+
+}  // namespace
 
 PcDevices::PcDevices(const Settings& settings, PortBus& ports, Console& console, FmCard* fm)
     : console_(console),
-      cpu_(settings.cpu),
+      cpu_(cpu_model(settings.cpu)),
       vga_(ports, console.clock()),
-      bios_(vga_, settings.video),
+      bios_(vga_, video_adapter(settings.video)),
       print_([&console](char c) { console.put(static_cast<std::uint8_t>(c)); }),
       fm_(fm) {
     bios_.set_mode_hook([this](std::uint8_t mode, bool cleared) {

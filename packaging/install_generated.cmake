@@ -1,8 +1,8 @@
 # Run by `cmake --install` (and by cpack): writes the files that name installed paths, so
 # that they name the prefix actually installed to, not the one configured. Expects, set
-# before: ZEPH_SOURCE_DIR, ZEPH_VERSION, ZEPH_STRIP (a strip program or empty) and the
-# installation's folders relative to the prefix (ZEPH_BINDIR, ZEPH_DATADIR, ZEPH_DOCDIR_REL,
-# ZEPH_MANDIR).
+# before: ZEPH_SOURCE_DIR, ZEPH_MAN_PAGES (the build's man page templates, their settings
+# filled in), ZEPH_VERSION, ZEPH_STRIP (a strip program or empty) and the installation's
+# folders relative to the prefix (ZEPH_BINDIR, ZEPH_DATADIR, ZEPH_DOCDIR_REL, ZEPH_MANDIR).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(ZEPH_DOCDIR "${CMAKE_INSTALL_PREFIX}/${ZEPH_DOCDIR_REL}")
 
@@ -22,7 +22,7 @@ function(zeph_install_gzipped template destination)
 endfunction()
 
 foreach(page miravel zeph-install zeph-unpack)
-  zeph_install_gzipped("${ZEPH_SOURCE_DIR}/docs/man/${page}.1.in" "${ZEPH_MANDIR}/man1")
+  zeph_install_gzipped("${ZEPH_MAN_PAGES}/${page}.1.in" "${ZEPH_MANDIR}/man1")
 endforeach()
 zeph_install_gzipped("${ZEPH_SOURCE_DIR}/packaging/changelog" "${ZEPH_DOCDIR_REL}")
 

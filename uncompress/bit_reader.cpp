@@ -2,7 +2,7 @@
 // accounting that tells where a byte-at-a-time reader would stand.
 #include <cstring>
 
-#include "uncompress/lzhuf.h"
+#include "uncompress/private/lzhuf.h"
 
 namespace zeph {
 

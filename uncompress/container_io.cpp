@@ -1,4 +1,4 @@
-#include "uncompress/container_io.h"
+#include "uncompress/private/container_io.h"
 
 #include <strings.h>
 

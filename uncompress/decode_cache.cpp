@@ -1,9 +1,9 @@
 // The decode cache: its rebuild, and its mending after an exchange.
-#include "uncompress/decode_cache.h"
+#include "uncompress/private/decode_cache.h"
 
 #include <cstring>
 
-#include "uncompress/tree_update.h"
+#include "uncompress/private/tree_update.h"
 
 namespace zeph {
 

@@ -1,7 +1,7 @@
 // The whole-stream driver: one stream into the destination in one call.
 #include "platform/core/active.h"
-#include "uncompress/decode_step.h"
-#include "uncompress/spinner.h"
+#include "uncompress/private/decode_step.h"
+#include "uncompress/private/spinner.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {

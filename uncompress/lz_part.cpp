@@ -1,7 +1,7 @@
 // The chunked driver: a stream of any length, one chunk of about 60,000 bytes a call.
 #include "platform/core/active.h"
-#include "uncompress/decode_step.h"
-#include "uncompress/spinner.h"
+#include "uncompress/private/decode_step.h"
+#include "uncompress/private/spinner.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {

@@ -1,5 +1,5 @@
 // The decoder's state: module-wide fixed storage, one stream at a time.
-#include "uncompress/lzhuf.h"
+#include "uncompress/private/lzhuf.h"
 
 namespace zeph {
 

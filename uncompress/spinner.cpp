@@ -1,4 +1,4 @@
-#include "uncompress/spinner.h"
+#include "uncompress/private/spinner.h"
 
 #include "platform/core/active.h"
 #include "uncompress/uncompress_host.h"

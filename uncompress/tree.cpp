@@ -1,5 +1,5 @@
 // The adaptive Huffman tree: nodes sorted by count, siblings adjacent, the root last.
-#include "uncompress/tree_update.h"
+#include "uncompress/private/tree_update.h"
 
 namespace zeph {
 

@@ -2,7 +2,7 @@
 // whole) or "LZSP" (decoded in chunks) one stream, "UNCS" the raw bytes.
 #include <cstring>
 
-#include "uncompress/container_io.h"
+#include "uncompress/private/container_io.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {

@@ -2,7 +2,7 @@
 // stream; unpacked in place under the same name.
 #include <cstring>
 
-#include "uncompress/container_io.h"
+#include "uncompress/private/container_io.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {

@@ -3,7 +3,7 @@
 // "UNCP": the same table pointing at records of a 4-byte length and the decoded bytes.
 #include <cstring>
 
-#include "uncompress/container_io.h"
+#include "uncompress/private/container_io.h"
 #include "uncompress/uncompress.h"
 
 namespace zeph {

@@ -1,4 +1,4 @@
-#include "viewer/document_reader.h"
+#include "viewer/private/document_reader.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ void document_reader::scan(const unsigned char* p, std::size_t n) {
     while (i < n && !ended_) {
         // Eight bytes at a time while none ends a line, ends the text or (while the text may
         // still be UTF-8) belongs to a character of more than one byte.
-        if (!cr_pending_ && (utf8_.pending == 0 || !utf8_.valid)) {
+        if (!cr_pending_ && (utf8_.held_count == 0 || !utf8_.valid)) {
             const std::uint64_t high = utf8_.valid ? 0x8080808080808080ull : 0;
             while (i + 8 <= n) {
                 std::uint64_t x;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/utf8.h"
 #include "viewer/line_store.h"
 #include "viewer/utf8_text.h"
 
@@ -92,23 +93,15 @@ char32_t cell_walk::character_at(std::int64_t at, int& length) {
     int first = byte_at(at);
     length = 1;
     if (first < 0) return NO_CHARACTER;
-    if (kind_ != UTF8_TEXT) return static_cast<char32_t>(first);
-    utf8_reader reader;
-    char32_t code = 0;
-    for (int i = 0;; ++i) {
-        int b = i == 0 ? first : byte_at(at + i);
-        // A sequence that is broken (the file changed under the viewer) shows as '?'.
-        if (b < 0) return '?';
-        int step = utf8_step(reader, static_cast<unsigned char>(b), code);
-        if (step == 1) {
-            length = i + 1;
-            return code;
-        }
-        if (step < 0) {
-            length = i == 0 ? 1 : i;
-            return '?';
-        }
-    }
+    if (kind_ != UTF8_TEXT || first < 0x80) return static_cast<char32_t>(first);
+    char bytes[4];
+    int count = 0;
+    for (int b = first; count < 4 && b >= 0; b = byte_at(at + count)) bytes[count++] = char(b);
+    const zeph::Utf8Char c = zeph::decode_utf8({bytes, static_cast<std::size_t>(count)});
+    // A sequence that is broken (the file changed under the viewer) shows as '?'.
+    if (c.status != zeph::Utf8Char::complete) return '?';
+    length = static_cast<int>(c.length);
+    return c.code;
 }
 
 void cell_walk::take_character() {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "machine/machine.h"
-#include "platform/core/settings.h"
 #include "platform/core/host_options.h"
+#include "platform/core/settings.h"
 #include "viewer/help_screen.h"
 #include "viewer/miravel_entry.h"
 #include "viewer/viewer_state.h"
@@ -25,8 +25,7 @@ bool nothing_for_the_keys(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     zeph::ProgramAbout about{
-        "miravel", [](const std::string&) { return viewer::help_text(); },
-        zeph::HOST_SCREEN | zeph::HOST_INTRO | zeph::HOST_PRINTER, "MIRAVEL.LEF",
+        "miravel", [](const std::string&) { return viewer::help_text(); }, "MIRAVEL.LEF",
         std::string("Documentation Viewer v") + viewer::VIEWER_VERSION + " " + viewer::VIEWER_DATE};
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     if (nothing_for_the_keys(argc, argv)) {
@@ -37,9 +36,9 @@ int main(int argc, char** argv) {
     }
     zeph::Machine::Options options;
     options.intro_devices = true;
-    return zeph::run_program(argc, argv, options,
-                             [](zeph::Machine& machine, const zeph::ProgramArgs& args) {
-                                 viewer::miravel_entry(args, machine.settings().intro);
-                                 return 0;
-                             });
+    return zeph::run_program(
+        argc, argv, options, [](zeph::Machine& machine, const zeph::ProgramArgs& args) {
+            viewer::miravel_entry(args, machine.settings().intro == zeph::Settings::Intro::on);
+            return 0;
+        });
 }

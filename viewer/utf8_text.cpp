@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "platform/core/utf8.h"
 
 namespace viewer {
 
@@ -99,47 +100,25 @@ int cp437_for(char32_t code, unsigned char out[3]) {
 
 int utf8_step(utf8_reader& r, unsigned char byte, char32_t& code) {
     if (!r.valid) return -1;
-    if (r.pending > 0) {
-        if (byte < r.low || byte > r.high) {
-            r.valid = false;
-            return -1;
-        }
-        r.code = (r.code << 6) | (byte & 0x3F);
-        r.low = 0x80;
-        r.high = 0xBF;
-        if (--r.pending > 0) return 0;
-        r.multibyte = true;
-        code = r.code;
-        return 1;
-    }
-    if (byte < 0x80) {
+    if (byte < 0x80 && r.held_count == 0) {
         code = byte;
         return 1;
     }
-    // The first byte fixes the length, and for some the range of the second byte that keeps
-    // out overlong forms, surrogates and codes beyond U+10FFFF.
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        r.pending = 1;
-        r.code = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        r.pending = 2;
-        r.code = byte & 0x0F;
-        if (byte == 0xE0) r.low = 0xA0;
-        if (byte == 0xED) r.high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        r.pending = 3;
-        r.code = byte & 0x07;
-        if (byte == 0xF0) r.low = 0x90;
-        if (byte == 0xF4) r.high = 0x8F;
-    } else {
+    r.held[r.held_count++] = static_cast<char>(byte);
+    const zeph::Utf8Char c = zeph::decode_utf8({r.held, static_cast<std::size_t>(r.held_count)});
+    if (c.status == zeph::Utf8Char::incomplete) return 0;
+    r.held_count = 0;
+    if (c.status == zeph::Utf8Char::invalid) {
         r.valid = false;
         return -1;
     }
-    return 0;
+    r.multibyte = true;
+    code = c.code;
+    return 1;
 }
 
 void utf8_line_end(utf8_reader& r) {
-    if (r.pending > 0) r.valid = false;
+    if (r.held_count > 0) r.valid = false;
 }
 
 bool is_combining_mark(char32_t code) {

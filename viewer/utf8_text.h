@@ -3,14 +3,13 @@
 
 namespace viewer {
 
-// A document's bytes read as UTF-8, strictly: no overlong forms, no surrogates, nothing above
-// U+10FFFF, no sequence cut by a line end or the end of the document.
+// A document's bytes read as UTF-8 as they come (platform/core/utf8.h, strictly), no sequence
+// cut by a line end or the end of the document.
 struct utf8_reader {
-    bool valid = true;                      // every byte so far belongs to a well-formed sequence
-    bool multibyte = false;                 // a character of two or more bytes was seen
-    int pending = 0;                        // continuation bytes the current character still needs
-    char32_t code = 0;                      // the current character's bits so far
-    unsigned char low = 0x80, high = 0xBF;  // the range of the next continuation byte
+    bool valid = true;       // every byte so far belongs to a well-formed sequence
+    bool multibyte = false;  // a character of two or more bytes was seen
+    char held[4];            // the bytes of a character begun and not yet complete
+    int held_count = 0;
 };
 
 // Takes one byte of a line (never a line end or a Ctrl-Z). 1: a character is complete, in

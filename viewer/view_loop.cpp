@@ -194,8 +194,7 @@ void view_loop(viewer_state_t& s) {
         // While the document is read, the page and the status follow it until a key comes.
         bool changed = refresh_document(s);
         while (true) {
-            if (changed || s.kind != shown_kind || s.line_count != shown_count)
-                keep_up(s);
+            if (changed || s.kind != shown_kind || s.line_count != shown_count) keep_up(s);
             if (s.count_known || kbhit()) break;
             changed = idle_for_document(s);
         }

@@ -18,11 +18,8 @@ namespace {
 using namespace zeph;
 using namespace intro;
 
-Settings wav_settings() {
-    Settings s;
-    s.audio = Settings::Audio::wav;
-    s.wav_path = (std::filesystem::temp_directory_path() / "zeph_bench.wav").string();
-    return s;
+std::string wav_path() {
+    return (std::filesystem::temp_directory_path() / "zeph_bench.wav").string();
 }
 
 void render_second(benchmark::State& state, bool music) {
@@ -31,7 +28,7 @@ void render_second(benchmark::State& state, bool music) {
     Active<PortBus> active(bus);
     FmCard card(bus, clock);
     PcSpeaker speaker(clock);
-    auto out = make_audio_output(wav_settings(), clock).output;
+    auto out = make_audio_output(AudioTarget::wav_file, wav_path(), clock).output;
     if (music) {
         out->add_source(card);
         player_load_song(song_data, song_size);
@@ -50,7 +47,7 @@ void render_second(benchmark::State& state, bool music) {
         }
     }
     out.reset();
-    std::filesystem::remove(wav_settings().wav_path);
+    std::filesystem::remove(wav_path());
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

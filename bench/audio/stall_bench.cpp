@@ -39,10 +39,7 @@ double run_once(int stall_ms, const std::string& path) {
     {
         RealClock clock;
         PcSpeaker speaker(clock);
-        Settings s;
-        s.audio = Settings::Audio::automatic;
-        s.display = Settings::Display::terminal;
-        auto out = make_audio_output(s, clock).output;
+        auto out = make_audio_output(AudioTarget::system, "", clock).output;
         if (out->silent()) return -1;
         out->add_source(speaker);
         speaker.sound(620);

@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/final_rows.h"
-#include "console/headless/snapshot.h"
+#include "console/headless/private/snapshot.h"
 #include "platform/core/program_exit.h"
 
 namespace zeph {

@@ -1,4 +1,4 @@
-#include "console/headless/snapshot.h"
+#include "console/headless/private/snapshot.h"
 
 #include "console/cp437.h"
 

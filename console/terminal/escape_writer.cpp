@@ -1,4 +1,4 @@
-#include "console/terminal/escape_writer.h"
+#include "console/terminal/private/escape_writer.h"
 
 #include "console/cp437.h"
 #include "console/screen_model.h"

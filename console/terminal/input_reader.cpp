@@ -1,4 +1,4 @@
-#include "console/terminal/input_reader.h"
+#include "console/terminal/private/input_reader.h"
 
 #include <fcntl.h>
 #include <poll.h>

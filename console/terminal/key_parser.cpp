@@ -1,9 +1,10 @@
-#include "console/terminal/key_parser.h"
+#include "console/terminal/private/key_parser.h"
 
 #include <array>
 #include <vector>
 
 #include "console/cp437.h"
+#include "platform/core/utf8.h"
 
 namespace zeph {
 namespace {
@@ -245,22 +246,13 @@ KeyParser::Scan KeyParser::scan_escape(std::size_t& length,
 }
 
 KeyParser::Scan KeyParser::scan_utf8(std::size_t& length, std::optional<TerminalInput>& out) const {
-    const auto lead = static_cast<unsigned char>(buf_[0]);
-    std::size_t need = lead >= 0xC2 && lead <= 0xDF   ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                      : 0;
-    length = 1;
-    if (need == 0) return Scan::invalid;
-    char32_t cp = lead & (0x7F >> need);
-    for (std::size_t i = 1; i < need; ++i) {
-        if (i >= buf_.size()) return Scan::partial;
-        const auto c = static_cast<unsigned char>(buf_[i]);
-        if ((c & 0xC0) != 0x80) return Scan::invalid;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    length = need;
-    if (auto code = cp437_from_unicode(cp)) out = TerminalInput{ascii_key(*code), false};
+    // A character split over reads waits for the rest, as a sequence does; a malformed byte is
+    // dropped alone and what follows it is read afresh.
+    const Utf8Char c = decode_utf8(buf_);
+    length = c.length;
+    if (c.status == Utf8Char::incomplete) return Scan::partial;
+    if (c.status == Utf8Char::invalid) return Scan::invalid;
+    if (auto code = cp437_from_unicode(c.code)) out = TerminalInput{ascii_key(*code), false};
     return Scan::complete;
 }
 

@@ -1,9 +1,11 @@
-#include "console/terminal/picture_cells.h"
+#include "console/terminal/private/picture_cells.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
+
+#include "platform/core/utf8.h"
 
 namespace zeph {
 namespace {
@@ -48,9 +50,9 @@ std::string braille_glyph(std::uint8_t pattern) {
     unsigned dots = 0;
     for (int q = 0; q < 8; ++q)
         if (pattern & (1 << q)) dots |= kDot[q];
-    const unsigned cp = 0x2800 + dots;
-    return {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-            static_cast<char>(0x80 | (cp & 0x3F))};
+    std::string glyph;
+    append_utf8(glyph, 0x2800 + dots);
+    return glyph;
 }
 
 const PictureGrid& PictureConverter::convert(const IndexedImage& image, CellSize size) {

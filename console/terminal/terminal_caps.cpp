@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_caps.h"
+#include "console/terminal/private/terminal_caps.h"
 
 namespace zeph {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_display.h"
+#include "console/terminal/private/terminal_display.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -277,6 +277,10 @@ void TerminalDisplay::finish(const ScreenModel& screen, bool full_screen) {
         send(rows);
     }
     session_.restore();
+}
+
+std::unique_ptr<Display> make_terminal_display(Clock& clock, TerminalOptions options) {
+    return std::make_unique<TerminalDisplay>(clock, std::move(options));
 }
 
 }  // namespace zeph

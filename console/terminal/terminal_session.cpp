@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/private/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

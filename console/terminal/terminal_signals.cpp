@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_signals.h"
+#include "console/terminal/private/terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/private/terminal_session.h"
 
 namespace zeph {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal/terminfo_entry.h"
+#include "console/terminal/private/terminfo_entry.h"
 
 // term.h defines every capability's long name as a macro (tab, lines, cursor_address, ...):
 // it is kept to this file.

@@ -1,4 +1,4 @@
-#include "console/terminal/window_size.h"
+#include "console/terminal/private/window_size.h"
 
 #include <sys/ioctl.h>
 

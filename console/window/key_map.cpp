@@ -1,6 +1,7 @@
-#include "console/window/key_map.h"
+#include "console/window/private/key_map.h"
 
 #include "console/cp437.h"
+#include "platform/core/utf8.h"
 
 namespace zeph {
 namespace {
@@ -236,11 +237,13 @@ std::vector<Key> KeyMap::text(std::string_view utf8) {
         drop_text_ = false;
         return keys;
     }
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto cp = decode_utf8(utf8, i);
-        if (!cp || *cp < 32 || *cp == 127) continue;
-        if (auto code = cp437_from_unicode(*cp)) {
+    // A malformed byte types nothing; the characters around it are typed. A character cut off
+    // at the end is dropped.
+    while (!utf8.empty()) {
+        const Utf8Char c = decode_utf8(utf8);
+        utf8.remove_prefix(c.length);
+        if (c.status != Utf8Char::complete || c.code < 32 || c.code == 127) continue;
+        if (auto code = cp437_from_unicode(c.code)) {
             keys.push_back(ascii_key(*code, pending_scan_));
             pending_scan_ = 0;  // one key, one character; the rest of a composed text has none
         }

@@ -1,4 +1,4 @@
-#include "console/window/picture_fit.h"
+#include "console/window/private/picture_fit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "console/window/scaled_picture.h"
+#include "console/window/private/scaled_picture.h"
 
 #include <SDL.h>
 

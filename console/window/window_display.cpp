@@ -1,4 +1,4 @@
-#include "console/window/window_display.h"
+#include "console/window/private/window_display.h"
 
 #include <SDL.h>
 
@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "console/final_rows.h"
-#include "console/window/picture_fit.h"
-#include "console/window/screen_picture.h"
+#include "console/picture/screen_picture.h"
+#include "console/window/private/picture_fit.h"
 #include "platform/core/program_exit.h"
 #include "platform/core/quiet_stderr.h"
 
@@ -250,6 +250,10 @@ void WindowDisplay::finish(const ScreenModel& screen, bool full_screen) {
     }
     std::fflush(options_.out);
     if (window_) SDL_HideWindow(window_);
+}
+
+std::unique_ptr<Display> make_window_display(Clock& clock, WindowOptions options) {
+    return std::make_unique<WindowDisplay>(clock, std::move(options));
 }
 
 }  // namespace zeph

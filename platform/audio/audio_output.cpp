@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/audio/sdl_sink.h"
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/sdl_sink.h"
+#include "platform/audio/private/wav_sink.h"
 #include "platform/core/outside_text.h"
 
 namespace zeph {
@@ -59,27 +59,26 @@ int AudioOutput::close() {
     return sink_ ? sink_->close() : 0;
 }
 
-AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock, bool at_once) {
+AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
+                                    const Clock& clock, bool at_once) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;
     bool later = false;
-    switch (settings.audio) {
-        case Settings::Audio::none:
+    switch (target) {
+        case AudioTarget::none:
             break;
-        case Settings::Audio::automatic:
-            if (settings.display == Settings::Display::headless) break;
+        case AudioTarget::system:
             if (at_once) {
                 sink = SdlSink::open(AudioOutput::sample_rate);
             } else {
                 later = true;
             }
             break;
-        case Settings::Audio::wav: {
+        case AudioTarget::wav_file: {
             std::string reason;
-            sink = WavSink::create(settings.wav_path, AudioOutput::sample_rate, reason);
+            sink = WavSink::create(wav_path, AudioOutput::sample_rate, reason);
             if (!sink)
-                r.error = "ZEPH_AUDIO: cannot write to '" + outside_text(settings.wav_path) +
-                          "': " + reason;
+                r.error = "ZEPH_AUDIO: cannot write to '" + outside_text(wav_path) + "': " + reason;
             break;
         }
     }

@@ -8,7 +8,6 @@
 #include "platform/audio/audio_sink.h"
 #include "platform/audio/sample_source.h"
 #include "platform/core/clock.h"
-#include "platform/core/settings.h"
 
 namespace zeph {
 
@@ -57,10 +56,13 @@ struct AudioOutputResult {
     std::string error;                    // a one-line message when a WAV file cannot be made
 };
 
-// The output the settings ask for: auto plays on the system's device on the terminal display
-// and is silent headless or without a device; wav:PATH writes a file; none is silence. Unless
-// at_once (a program that plays music from its start), the device is opened by the first sound.
-AudioOutputResult make_audio_output(const Settings& settings, const Clock& clock,
-                                    bool at_once = true);
+// Where the sound goes: nowhere, the system's audio device (silence when there is none), or a
+// WAV file.
+enum class AudioTarget { none, system, wav_file };
+
+// The output for target; wav_path names the file of AudioTarget::wav_file. Unless at_once (a
+// program that plays music from its start), the system's device is opened by the first sound.
+AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
+                                    const Clock& clock, bool at_once = true);
 
 }  // namespace zeph

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_sink.h"
+#include "platform/audio/private/sdl_sink.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/wav_sink.h"
 
 #include <algorithm>
 #include <cerrno>

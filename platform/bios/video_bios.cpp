@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/bios/video_modes.h"
+#include "platform/bios/private/video_modes.h"
 #include "platform/core/active.h"
 
 namespace zeph {
@@ -16,7 +16,7 @@ void put_word(std::span<std::uint8_t, 64> b, int at, std::uint16_t v) {
 
 }  // namespace
 
-VideoBios::VideoBios(Vga& vga, Settings::Video adapter) : vga_(vga), adapter_(adapter) {
+VideoBios::VideoBios(Vga& vga, Adapter adapter) : vga_(vga), adapter_(adapter) {
     // What the power-on self test leaves: mode 03h, nothing drawn.
     load(*find_video_mode(mode_));
 }
@@ -43,7 +43,7 @@ VideoBios::ModeInfo VideoBios::get_mode() const {
 
 std::uint8_t VideoBios::functionality_state(std::uint16_t implementation_type,
                                             std::span<std::uint8_t, 64> buffer) const {
-    if (adapter_ != Settings::Video::vga || implementation_type != 0) return 0x00;
+    if (adapter_ != Adapter::vga || implementation_type != 0) return 0x00;
     const VideoMode* m = find_video_mode(mode_);
     std::fill(buffer.begin(), buffer.end(), 0);
     // Offset 0 would point at the static functionality table, which has no address here.

@@ -3,7 +3,6 @@
 #include <functional>
 #include <span>
 
-#include "platform/core/settings.h"
 #include "platform/vga/vga.h"
 
 namespace zeph {
@@ -23,7 +22,10 @@ class VideoBios {
         std::uint8_t page;     // BH
     };
 
-    VideoBios(Vga& vga, Settings::Video adapter);
+    // The adapter the BIOS answers for: an EGA's has no functionality state.
+    enum class Adapter { vga, ega };
+
+    VideoBios(Vga& vga, Adapter adapter);
     void set_mode_hook(ModeHook hook) { mode_hook_ = std::move(hook); }
 
     // Function 00h. Bit 7 of al keeps video memory. A mode this BIOS does not know is ignored.
@@ -39,7 +41,7 @@ class VideoBios {
     void load(const VideoMode& m);
 
     Vga& vga_;
-    Settings::Video adapter_;
+    Adapter adapter_;
     ModeHook mode_hook_;
     std::uint8_t mode_ = 0x03;
     bool memory_kept_ = false;

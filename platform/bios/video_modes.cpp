@@ -1,4 +1,4 @@
-#include "platform/bios/video_modes.h"
+#include "platform/bios/private/video_modes.h"
 
 namespace zeph {
 

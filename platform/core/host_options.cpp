@@ -10,28 +10,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SettingLine {
-    unsigned parts;
-    const char* text;
+struct ProgramSettingsHelp {
+    const char* program;
+    const char* lines;
 };
 
-// One line each, in the order of the manual's table; at most 79 columns.
-constexpr SettingLine SETTING_LINES[] = {
-    {HOST_SCREEN,
-     "  ZEPH_DISPLAY   terminal, window or headless (default: terminal on a terminal)"},
-    {HOST_SCREEN, "  ZEPH_KEYS      headless: the keys to type, a key script: PgDn \"text\" Esc"},
-    {HOST_SCREEN, "  ZEPH_SCREEN    headless: a file to append a text picture of the screen to"},
-    {HOST_SCREEN, "  ZEPH_PICTURES  headless: a directory for PNG pictures of the screen"},
-    {HOST_SCREEN, "  ZEPH_FONT      a PSF console font for the text of the window and pictures"},
-    {HOST_DRIVES, "  ZEPH_DRIVE_x   drive x: a directory or FAT image; several with : (a changer)"},
-    {HOST_PRINTER, "  ZEPH_LPT1      the printer: a file to append to, or |COMMAND (default: lp)"},
-    {HOST_INTRO, "  ZEPH_INTRO     on or off: off starts the viewer without the intro"},
-    {HOST_INTRO, "  ZEPH_VIDEO     vga or ega: the display adapter the intro finds"},
-    {HOST_INTRO, "  ZEPH_CPU       286 or 8086: the processor the intro finds"},
-    {HOST_INTRO, "  ZEPH_FM        opl2 or none: whether an FM card answers"},
-    {HOST_INTRO, "  ZEPH_CELLS     auto, quadrants or braille: the intro's picture on a terminal"},
-    {HOST_SCREEN, "  ZEPH_AUDIO     auto, none or wav:PATH: where music and tones go"},
-};
+#include "settings_help.inc"
 
 // The bundled documents lie at the same place relative to the program in the build tree and
 // in an installation (bin/ and share/doc/zeph/ by default).
@@ -52,11 +36,11 @@ std::string command_name(int argc, char** argv, const char* fallback) {
     return name.empty() ? fallback : name;
 }
 
-std::string settings_help(unsigned parts) {
-    std::string text = "Settings of the emulated PC, from the environment:\n";
-    for (const SettingLine& line : SETTING_LINES)
-        if (line.parts & parts) text += std::string(line.text) + "\n";
-    return text;
+std::string settings_help(std::string_view program) {
+    for (const ProgramSettingsHelp& help : SETTINGS_HELP)
+        if (help.program == program)
+            return std::string("Settings of the emulated PC, from the environment:\n") + help.lines;
+    return "";
 }
 
 std::optional<int> answer_host_option(int argc, char** argv, const ProgramAbout& about,
@@ -72,7 +56,8 @@ std::optional<int> answer_host_option(int argc, char** argv, const ProgramAbout&
         text += '\n';
     } else {
         text = about.usage(command);
-        if (about.parts) text.append("\n").append(settings_help(about.parts));
+        if (std::string settings = settings_help(about.name); !settings.empty())
+            text.append("\n").append(settings);
         if (about.manual) text.append("\n").append(manual_line(about.manual));
     }
     // An answer that could not be written (a full disk, a closed output) is no success.

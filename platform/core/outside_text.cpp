@@ -2,25 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/core/utf8.h"
+
 namespace zeph {
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of s, 0 when there is none (overlong forms,
-// surrogates and code points above U+10FFFF are invalid) or it encodes a C1 control.
-std::size_t utf8_sequence(std::string_view s) {
-    auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-    std::uint8_t lead = b(0);
-    std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (n == 0 || lead > 0xF4 || s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((b(i) & 0xC0) != 0x80) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;
-    if (lead == 0xED && b(1) >= 0xA0) return 0;
-    if (lead == 0xF0 && b(1) < 0x90) return 0;
-    if (lead == 0xF4 && b(1) >= 0x90) return 0;
-    if (lead == 0xC2 && b(1) < 0xA0) return 0;  // C1 controls: some terminals act on them
-    return n;
-}
 
 std::string escaped(std::uint8_t c) {
     switch (c) {
@@ -46,19 +31,23 @@ std::string outside_text(std::string_view text, OutsideTextForm form) {
     std::size_t shown = 0;
     for (std::size_t i = 0; i < text.size(); ++shown) {
         if (shown == form.limit) return out + (form.ascii ? "..." : "\u2026");
-        auto c = static_cast<std::uint8_t>(text[i]);
-        std::size_t n = c >= 0x80 ? utf8_sequence(text.substr(i)) : 0;
-        if (n > 0) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Beyond ASCII a character is kept whole, unless it is a C1 control (some terminals act
+        // on them); each byte of a malformed or cut character is escaped.
+        const Utf8Char u = decode_utf8(text.substr(i));
+        if (u.status == Utf8Char::complete && u.code >= 0xA0) {
             if (form.ascii)
                 out += '?';
             else
-                out.append(text.substr(i, n));
-            i += n;
-        } else if (c < 0x20 || c >= 0x7F) {
-            out += escaped(c);
-            ++i;
+                out.append(text.substr(i, u.length));
+            i += u.length;
         } else {
-            out += static_cast<char>(c);
+            out += escaped(c);
             ++i;
         }
     }

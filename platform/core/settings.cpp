@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/core/outside_text.h"
 
@@ -64,21 +66,57 @@ std::string cannot_use(const char* name, const char* what, const std::string& pa
            "': " + std::strerror(e);
 }
 
-// Picks the enum value whose name equals the variable's value; an unset variable keeps dflt.
+// The readers of the table's kinds of value (settings.toml). Each leaves its member as it is
+// when the variable is unset, and says false with the refusal in error when the value is not
+// understood.
+
 template <typename E>
-bool choose(const EnvLookup& lookup, const char* name,
-            std::initializer_list<std::pair<const char*, E>> table, const char* accepted, E& out,
-            std::string& error) {
+struct Choice {
+    const char* text;
+    E value;
+    std::string* path = nullptr;  // the rest of the value after text, which ends in ':'
+};
+
+template <typename E>
+bool read_choice(const EnvLookup& lookup, const char* name,
+                 std::initializer_list<Choice<E>> choices, const char* accepted, E& out,
+                 std::string& error) {
     auto value = lookup(name);
     if (!value) return true;
-    for (const auto& [text, e] : table) {
-        if (*value == text) {
-            out = e;
+    for (const Choice<E>& c : choices) {
+        if (c.path ? value->starts_with(c.text) && value->size() > std::strlen(c.text)
+                   : *value == c.text) {
+            out = c.value;
+            if (c.path) *c.path = value->substr(std::strlen(c.text));
             return true;
         }
     }
     error = refusal(name, *value, accepted);
     return false;
+}
+
+bool read_text(const EnvLookup& lookup, const char* name, std::string& out) {
+    if (auto value = lookup(name)) out = *value;
+    return true;
+}
+
+// What an empty value of a path setting is.
+enum class Empty { unset, refused };
+
+bool read_path(const EnvLookup& lookup, const char* name, Empty empty,
+               std::initializer_list<const char*> refused, const char* accepted,
+               std::optional<std::string>& out, std::string& error) {
+    auto value = lookup(name);
+    if (!value) return true;
+    if (value->empty() && empty == Empty::unset) return true;
+    bool refuse = value->empty();
+    for (const char* r : refused) refuse = refuse || *value == r;
+    if (refuse) {
+        error = refusal(name, *value, accepted);
+        return false;
+    }
+    out = *value;
+    return true;
 }
 
 std::vector<std::string> split_colon(const std::string& s) {
@@ -93,78 +131,33 @@ std::vector<std::string> split_colon(const std::string& s) {
     return parts;
 }
 
+// prefix followed by each drive letter: a ':'-separated list, no part empty.
+bool read_drives(const EnvLookup& lookup, const char* prefix, const char* accepted,
+                 std::array<std::vector<std::string>, 26>& drives, std::string& error) {
+    for (int i = 0; i < 26; ++i) {
+        std::string name = prefix;
+        name += static_cast<char>('A' + i);
+        auto value = lookup(name.c_str());
+        if (!value) continue;
+        auto parts = split_colon(*value);
+        for (const auto& part : parts) {
+            if (part.empty()) {
+                error = refusal(name.c_str(), *value, accepted);
+                return false;
+            }
+        }
+        drives[i] = std::move(parts);
+    }
+    return true;
+}
+
+#include "settings_read.inc"
+
 }  // namespace
 
 SettingsResult read_settings(const EnvLookup& lookup, bool stdio_is_terminal) {
     SettingsResult r;
-    Settings& s = r.settings;
-    s.display = stdio_is_terminal ? Settings::Display::terminal : Settings::Display::headless;
-    using D = Settings::Display;
-    using V = Settings::Video;
-    using C = Settings::Cpu;
-    using F = Settings::Fm;
-    using P = Settings::Cells;
-    if (!choose(lookup, "ZEPH_DISPLAY",
-                {{"terminal", D::terminal}, {"headless", D::headless}, {"window", D::window}},
-                "terminal, headless, window", s.display, r.error) ||
-        !choose(lookup, "ZEPH_VIDEO", {{"vga", V::vga}, {"ega", V::ega}}, "vga, ega", s.video,
-                r.error) ||
-        !choose(lookup, "ZEPH_CPU", {{"286", C::i286}, {"8086", C::i8086}}, "286, 8086", s.cpu,
-                r.error) ||
-        !choose(lookup, "ZEPH_FM", {{"opl2", F::opl2}, {"none", F::none}}, "opl2, none", s.fm,
-                r.error) ||
-        !choose(lookup, "ZEPH_CELLS",
-                {{"auto", P::automatic}, {"quadrants", P::quadrants}, {"braille", P::braille}},
-                "auto, quadrants, braille", s.cells, r.error) ||
-        !choose(lookup, "ZEPH_INTRO", {{"on", true}, {"off", false}}, "on, off", s.intro,
-                r.error)) {
-        return r;
-    }
-    if (auto audio = lookup("ZEPH_AUDIO")) {
-        if (*audio == "auto") {
-            s.audio = Settings::Audio::automatic;
-        } else if (*audio == "none") {
-            s.audio = Settings::Audio::none;
-        } else if (audio->rfind("wav:", 0) == 0 && audio->size() > 4) {
-            s.audio = Settings::Audio::wav;
-            s.wav_path = audio->substr(4);
-        } else {
-            r.error = refusal("ZEPH_AUDIO", *audio, "auto, none, wav:PATH");
-            return r;
-        }
-    }
-    if (auto keys = lookup("ZEPH_KEYS")) s.keys = *keys;
-    if (auto f = lookup("ZEPH_SCREEN"); f && !f->empty()) s.screen_file = *f;
-    if (auto d = lookup("ZEPH_PICTURES"); d && !d->empty()) s.pictures_dir = *d;
-    if (auto f = lookup("ZEPH_FONT")) {
-        if (f->empty()) {
-            r.error = refusal("ZEPH_FONT", *f, "a PSF console font file");
-            return r;
-        }
-        s.font_path = *f;
-    }
-    if (auto p = lookup("ZEPH_LPT1")) {
-        if (p->empty() || *p == "|") {
-            r.error = refusal("ZEPH_LPT1", *p, "a file path, or |COMMAND");
-            return r;
-        }
-        s.lpt1 = *p;
-    }
-    for (int i = 0; i < 26; ++i) {
-        std::string name = "ZEPH_DRIVE_";
-        name += static_cast<char>('A' + i);
-        auto v = lookup(name.c_str());
-        if (!v) continue;
-        auto dirs = split_colon(*v);
-        for (const auto& d : dirs) {
-            if (d.empty()) {
-                r.error = refusal(name.c_str(), *v,
-                                  "a host directory or disk image, or several separated by ':'");
-                return r;
-            }
-        }
-        s.drives[i] = dirs;
-    }
+    read_table(lookup, stdio_is_terminal, r.settings, r.error);
     return r;
 }
 

@@ -6,7 +6,7 @@ namespace zeph {
 
 std::uint16_t Cpu::pushf() const {
     std::uint16_t v = (flags_ | 0x0002) & ~0x0028;
-    return model_ == Settings::Cpu::i8086 ? v | 0xF000 : v & 0x0FFF;
+    return model_ == Model::i8086 ? v | 0xF000 : v & 0x0FFF;
 }
 
 }  // namespace zeph

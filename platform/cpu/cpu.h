@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/settings.h"
-
 namespace zeph {
 
 // The processor's flags register as a program sees it through pushf and popf. An 8086 (and
@@ -11,8 +9,9 @@ namespace zeph {
 class Cpu {
   public:
     static constexpr std::uint16_t interrupt_flag = 0x0200;
+    enum class Model { i286, i8086 };
 
-    explicit Cpu(Settings::Cpu model) : model_(model) {}
+    explicit Cpu(Model model) : model_(model) {}
 
     std::uint16_t pushf() const;
     void popf(std::uint16_t value) { flags_ = value; }
@@ -21,7 +20,7 @@ class Cpu {
     bool interrupts_enabled() const { return flags_ & interrupt_flag; }
 
   private:
-    Settings::Cpu model_;
+    Model model_;
     std::uint16_t flags_ = 0x0202;  // interrupts enabled, as DOS starts a program
 };
 

@@ -80,8 +80,6 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
     }
 }
 
-Drives::Drives(const Settings& settings) : Drives(settings.drives, fs::current_path()) {}
-
 Drives::~Drives() = default;
 
 bool Drives::mapped(int drive) const {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/settings.h"
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
@@ -29,7 +28,6 @@ class Drives {
     // the drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
     // it empty. The current drive is the one whose directory holds working_dir, else C:.
     Drives(const Map& map, const std::filesystem::path& working_dir);
-    explicit Drives(const Settings& settings);
     ~Drives();
     Drives(const Drives&) = delete;
     Drives& operator=(const Drives&) = delete;

@@ -174,9 +174,4 @@ void FmCard::mix(std::int32_t* out, std::uint64_t first, std::size_t count) {
     }
 }
 
-std::unique_ptr<FmCard> make_fm_card(Settings::Fm fm, PortBus& bus, Clock& clock) {
-    if (fm == Settings::Fm::none) return nullptr;
-    return std::make_unique<FmCard>(bus, clock);
-}
-
 }  // namespace zeph

@@ -6,7 +6,6 @@
 
 #include "platform/audio/sample_source.h"
 #include "platform/core/clock.h"
-#include "platform/core/settings.h"
 #include "platform/ports/port_bus.h"
 
 class CNemuopl;
@@ -83,8 +82,5 @@ class FmCard final : public SampleSource {
     std::vector<std::int16_t> pending_;
     double dc_in_ = 0, dc_out_ = 0;  // the output coupling's last input and output
 };
-
-// The card that the settings ask for: none when ZEPH_FM=none, so that its ports float.
-std::unique_ptr<FmCard> make_fm_card(Settings::Fm fm, PortBus& bus, Clock& clock);
 
 }  // namespace zeph

@@ -2,6 +2,8 @@
 # Sourced by the end-to-end scripts that drive a built program in a tmux pane: a server of
 # their own, a clean shell, waits on what the pane shows, and the checks after the program ends.
 # Sets up $work (removed at exit) and counts failures; a script ends with `finish NAME`.
+# Everything of a run stays in $work, the tmux server's socket and the pane's working folder
+# too, so that the scripts run side by side and leave nothing behind.
 export LC_ALL=C.UTF-8 # the pane and the checks count characters, not bytes
 if ! command -v tmux >/dev/null; then
     echo "skipped: tmux is not installed"
@@ -10,8 +12,8 @@ fi
 
 work=$(mktemp -d)
 shells=0
-sock="zeph-e2e-$$-0"
-tm() { tmux -u -L "$sock" "$@"; }
+sock="$work/tmux-0"
+tm() { tmux -u -S "$sock" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null || true
     # The pane's shell may still be writing its last file.
@@ -55,8 +57,8 @@ start_shell() {
     tm kill-server 2>/dev/null || true
     # A server of its own each time: a new one on the socket of one exiting can fail.
     shells=$((shells + 1))
-    sock="zeph-e2e-$$-$shells"
-    tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" \
+    sock="$work/tmux-$shells"
+    tm -f /dev/null new-session -d -s e2e -c "$work" -x "$cols" -y "$rows" \
         "env -i PATH=$PATH HOME=$work TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
     tm set-option -t e2e status off >/dev/null
     wait_for '$' || fail "no shell prompt"

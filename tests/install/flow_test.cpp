@@ -131,8 +131,9 @@ TEST(DirectoryDialog, ARejectedPathBringsTheEditorBackWhereItFailed) {
 
 TEST(DirectoryDialog, AnUnmappedLetterWithinTheDriveCountIsNotADrive) {
     // E: mapped makes D: a letter of the system with nothing behind it.
+    zeph::testing::TempDir e;
     InstallRun run("Enter Home d Enter Esc", {"a"},
-                   [](zeph::Settings& s) { s.drives[4] = {fs::temp_directory_path().string()}; });
+                   [&](zeph::Settings& s) { s.drives[4] = {e.path()}; });
     int status = run([] { return install_main("A:\\INSTALL.EXE"); });
     EXPECT_EQ(status, 1);
     auto shots = run.snapshots();

@@ -371,6 +371,7 @@ TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
     zeph::testing::TempDir tree;
     std::string escs;
     for (int i = 0; i < 60; ++i) escs += "\\e";
+    const std::string file = tree.write("file"), missing = tree.path("missing");
     struct Case {
         const char* name;
         std::string value, line;
@@ -386,12 +387,12 @@ TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
          "ZEPH_VIDEO: '" + escs + "\u2026' is not understood; accepted values: vga, ega"},
         {"ZEPH_SCREEN", tree.root().string(),
          "ZEPH_SCREEN: cannot write to '" + tree.root().string() + "': Is a directory"},
-        {"ZEPH_PICTURES", "/dev/null/pictures",
-         "ZEPH_PICTURES: cannot write pictures into '/dev/null/pictures': Not a directory"},
-        {"ZEPH_AUDIO", "wav:/nonexistent-dir/x.wav",
-         "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory"},
-        {"ZEPH_LPT1", "/dev/null/lpt1.prn",
-         "ZEPH_LPT1: cannot write to '/dev/null/lpt1.prn': Not a directory"},
+        {"ZEPH_PICTURES", file + "/pictures",
+         "ZEPH_PICTURES: cannot write pictures into '" + file + "/pictures': Not a directory"},
+        {"ZEPH_AUDIO", "wav:" + missing + "/x.wav",
+         "ZEPH_AUDIO: cannot write to '" + missing + "/x.wav': No such file or directory"},
+        {"ZEPH_LPT1", file + "/lpt1.prn",
+         "ZEPH_LPT1: cannot write to '" + file + "/lpt1.prn': Not a directory"},
         {"ZEPH_KEYS", "Enter @1000000000000 Esc",
          "ZEPH_KEYS: '@1000000000000' waits longer than a day (at most @86400000)"},
         {"ZEPH_KEYS", "Enter @18446744073709552 Esc",

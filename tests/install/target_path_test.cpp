@@ -136,7 +136,9 @@ TEST(Checkdir, ADriveWhoseSpaceCannotBeMeasuredIsNotValid) {
 
 TEST(Checkdir, AMappedFolderThatDoesNotExistIsNotReady) {
     // As a drive without its disk: the question comes again on Enter, Esc ends the program.
-    InstallRun run("Enter Esc", {"a"}, [](zeph::Settings& s) { s.drives[3] = {"/nonexistent"}; });
+    zeph::testing::TempDir elsewhere;
+    InstallRun run("Enter Esc", {"a"},
+                   [&](zeph::Settings& s) { s.drives[3] = {elsewhere.path("missing")}; });
     char dir[60] = "D:\\ZEPH\\";
     int status = run([&] {
         dos::harderr(errortrap);
@@ -147,6 +149,7 @@ TEST(Checkdir, AMappedFolderThatDoesNotExistIsNotReady) {
     ASSERT_GE(shots.size(), 2u);
     EXPECT_TRUE(shots[0].shows("Make sure the disk is firmly in the drive"));
     EXPECT_TRUE(shots[1].shows("Make sure the disk is firmly in the drive"));  // retried
+    EXPECT_FALSE(fs::exists(elsewhere / "missing"));  // nothing made where the disk would be
 }
 
 }  // namespace

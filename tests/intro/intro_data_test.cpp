@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "intro/intro_display.h"
+#include "intro/private/intro_display.h"
 
 namespace intro {
 namespace {

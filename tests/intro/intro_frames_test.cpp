@@ -2,7 +2,7 @@
 // long each phase lasts, and how a key ends it.
 #include <gtest/gtest.h>
 
-#include "intro/intro_music.h"
+#include "intro/private/intro_music.h"
 #include "tests/intro/intro_run.h"
 
 namespace zeph::testing {

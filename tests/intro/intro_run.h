@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "intro/intro.h"
-#include "intro/intro_display.h"
-#include "intro/intro_music.h"
+#include "intro/private/intro_display.h"
+#include "intro/private/intro_music.h"
 #include "machine/pc_devices.h"
 #include "tests/support/headless_run.h"
 

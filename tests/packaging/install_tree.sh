@@ -8,6 +8,7 @@ set -euo pipefail
 build=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work  # what the tools leave behind goes with the rest
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

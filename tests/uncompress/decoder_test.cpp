@@ -8,7 +8,7 @@
 #include "tests/uncompress/reference_decoder.h"
 #include "tests/uncompress/test_files.h"
 #include "tools/lzenc/lzenc.h"
-#include "uncompress/spinner.h"
+#include "uncompress/private/spinner.h"
 
 namespace zeph::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "tools/lzenc/lzenc.h"
-#include "uncompress/decode_step.h"
+#include "uncompress/private/decode_step.h"
 
 namespace zeph {
 namespace {

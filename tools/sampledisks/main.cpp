@@ -1,9 +1,8 @@
-// Writes the sample product's seven disks: OUT/disk1 ... OUT/disk7, OUT/all (every disk in one
-// directory) and OUT/SHA256SUMS (the installed files' sums, by file name).
+// Writes the sample product's seven disks: OUT/disk1 ... OUT/disk7 and OUT/all (every disk in one
+// directory); and INSTALLED, the files as an installation holds them, decoded, for their sums.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -12,7 +11,6 @@
 #include "install/disk_tables.h"
 #include "platform/dos/dos_names.h"
 #include "tools/sampledisks/content.h"
-#include "tools/sampledisks/sha256.h"
 
 namespace fs = std::filesystem;
 using zeph::sample::ProductFile;
@@ -42,18 +40,19 @@ std::string canonical(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sampledisks OUTDIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: sampledisks OUTDIR INSTALLEDDIR\n");
         return 2;
     }
     try {
         fs::path out = argv[1];
+        fs::path installed = fresh_dir(argv[2]);
         std::set<std::string> packed;
         for (const char* name : install::compfiles) packed.insert(canonical(name));
 
         fs::path all = fresh_dir(out / "all");
-        std::map<std::string, std::string> sums;
-        std::size_t disk_bytes = 0, decoded_bytes = 0, largest_packed = 0, largest_decoded = 0;
+        std::size_t files = 0, disk_bytes = 0, decoded_bytes = 0, largest_packed = 0,
+                    largest_decoded = 0;
         for (int disk = 0; disk < 7; ++disk) {
             fs::path dir = fresh_dir(out / ("disk" + std::to_string(disk + 1)));
             for (int i = 0; i < install::diskcount[disk]; ++i) {
@@ -62,20 +61,18 @@ int main(int argc, char** argv) {
                 ProductFile f = zeph::sample::make_file(name, is_packed);
                 write_file(dir / f.name, f.on_disk);
                 write_file(all / f.name, f.on_disk);
-                sums[f.name] = zeph::sample::sha256_hex(f.decoded);
+                write_file(installed / f.name, f.decoded);
+                ++files;
                 disk_bytes += f.on_disk.size();
                 decoded_bytes += f.decoded.size();
                 if (is_packed) largest_packed = std::max(largest_packed, f.on_disk.size());
                 largest_decoded = std::max(largest_decoded, f.decoded.size());
             }
         }
-        std::ofstream list(out / "SHA256SUMS", std::ios::trunc);
-        for (const auto& [name, sum] : sums) list << sum << "  " << name << "\n";
-        if (!list.flush()) throw std::runtime_error("cannot write SHA256SUMS");
         std::printf(
             "sampledisks: %zu files, %zu bytes on the disks, %zu installed; largest packed file "
             "%zu, largest decoded %zu\n",
-            sums.size(), disk_bytes, decoded_bytes, largest_packed, largest_decoded);
+            files, disk_bytes, decoded_bytes, largest_packed, largest_decoded);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sampledisks: %s\n", e.what());
         return 1;

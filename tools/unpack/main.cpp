@@ -115,7 +115,7 @@ int run_pair(CommandLineHost& cli, const std::string& command, std::string_view 
 }  // namespace
 
 int main(int argc, char** argv) {
-    zeph::ProgramAbout about{"unpack", usage, 0, nullptr, ""};
+    zeph::ProgramAbout about{"unpack", usage, nullptr, ""};
     if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     const std::string command = zeph::command_name(argc, argv, about.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -1,4 +1,4 @@
-#include "console/terminal/escape_writer.h"
+#include "console/terminal/private/escape_writer.h"
 
 #include <gtest/gtest.h>
 

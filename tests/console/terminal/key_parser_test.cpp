@@ -1,4 +1,4 @@
-#include "console/terminal/key_parser.h"
+#include "console/terminal/private/key_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,22 @@ const Case kCases[] = {
      "\xc3"
      "b",
      {"98/0"}},
+    // Malformed UTF-8 types nothing, and the keys after it are typed.
+    {"overlong UTF-8 is not A",
+     "\xe0\x81\x81"
+     "b",
+     {"98/0"}},
+    {"UTF-8 surrogate", "\xed\xa0\x80\xc3\xa9", {"130/0"}},
+    {"UTF-8 beyond U+10FFFF",
+     "\xf4\x90\x80\x80"
+     "b",
+     {"98/0"}},
+    {"stray continuation bytes",
+     "\x80\xbf"
+     "b",
+     {"98/0"}},
+    {"UTF-8 cut off at the end", "a\xe2\x96", {"97/0"}},
+    {"UTF-8 broken off by a sequence", "\xe2\x96\x1b[A", {"0/72"}},
     {"over-long sequence dropped whole", "\x1b[" + std::string(30, '1') + "Ab", {"98/0"}},
     {"over-long rxvt sequence dropped whole", "\x1b[" + std::string(40, '2') + "$b", {"98/0"}},
     {"over-long sequence broken off by Ctrl-C",

@@ -1,5 +1,5 @@
 // A graphics picture in quadrant blocks: the scaling, what stays visible, and the cell diff.
-#include "console/terminal/picture_cells.h"
+#include "console/terminal/private/picture_cells.h"
 
 #include <gtest/gtest.h>
 

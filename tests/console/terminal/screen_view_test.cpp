@@ -1,4 +1,4 @@
-#include "console/terminal/screen_view.h"
+#include "console/terminal/private/screen_view.h"
 
 #include <gtest/gtest.h>
 

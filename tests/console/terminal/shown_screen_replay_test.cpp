@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/shown_screen.h"
+#include "console/terminal/private/shown_screen.h"
 
 namespace zeph {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal/shown_screen.h"
+#include "console/terminal/private/shown_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "console/terminal/terminal_caps.h"
+#include "console/terminal/private/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
-#include "console/terminal/colours.h"
+#include "console/terminal/private/colours.h"
 
 namespace zeph {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_display.h"
+#include "console/terminal/private/terminal_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

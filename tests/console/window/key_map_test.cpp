@@ -1,4 +1,4 @@
-#include "console/window/key_map.h"
+#include "console/window/private/key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "no_pc_character_is_dropped", {Down{SDL_SCANCODE_E, SDLK_e}, Text{"\xE2\x82\xAC"}}, ""},
         Case{"composed_text_without_key", {Text{"\xC3\xA9!"}}, "0082 0021"},
+        // Overlong, surrogate, stray and cut-off bytes type nothing; the rest is typed.
+        Case{"malformed_text_types_the_rest",
+             {Text{"a\xE0\x81\x81"
+                   "b\xED\xA0\x80"
+                   "c\x80\xC3\xA9\xE2\x96"}},
+             "0061 0062 0063 0082"},
         Case{"escape", {Down{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}}, "011B"},
         Case{"enter_and_keypad_enter",
              {Down{SDL_SCANCODE_RETURN, SDLK_RETURN}, Down{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER}},

@@ -1,4 +1,4 @@
-#include "console/window/scaled_picture.h"
+#include "console/window/private/scaled_picture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "console/window/picture_fit.h"
+#include "console/window/private/picture_fit.h"
 
 namespace zeph {
 namespace {

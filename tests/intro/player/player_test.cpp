@@ -26,7 +26,7 @@ struct Machine {
     VirtualClock clock;
     PortBus bus;
     Active<PortBus> active{bus};
-    std::unique_ptr<FmCard> card = make_fm_card(Settings::Fm::opl2, bus, clock);
+    std::unique_ptr<FmCard> card = std::make_unique<FmCard>(bus, clock);
 };
 
 int load_and_start() {
@@ -56,15 +56,8 @@ TEST(Player, DetectsTheCardAndNotItsAbsence) {
         EXPECT_EQ(player_detect(), 0);
         EXPECT_EQ(m.card->reg(0x04), 0x80);  // the timers are left reset
     }
-    auto fm_none = [](const char* name) -> std::optional<std::string> {
-        if (std::string(name) == "ZEPH_FM") return "none";
-        return std::nullopt;
-    };
-    const Settings settings = read_settings(fm_none, false).settings;
-    VirtualClock clock;
-    PortBus bus;
+    PortBus bus;  // no card: its ports float
     Active<PortBus> active(bus);
-    auto card = make_fm_card(settings.fm, bus, clock);
     EXPECT_EQ(player_detect(), 1);
     EXPECT_EQ(player_entry(PLAYER_DETECT, {}), 1);
 }
@@ -256,11 +249,8 @@ TEST(Player, RefusesBrokenSongsAndKeepsTheOldOne) {
 // once more as the stop. Returns the WAV's samples.
 testing::Wav play_intro(const std::string& path, int frames, int silent_frames) {
     Machine m;
-    Settings s;
-    s.audio = Settings::Audio::wav;
-    s.wav_path = path;
     {
-        auto out = make_audio_output(s, m.clock).output;
+        auto out = make_audio_output(AudioTarget::wav_file, path, m.clock).output;
         out->add_source(*m.card);
         EXPECT_EQ(player_detect(), 0);
         EXPECT_EQ(load_and_start(), 0);

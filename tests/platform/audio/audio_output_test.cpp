@@ -5,20 +5,13 @@
 
 #include <filesystem>
 
-#include "platform/audio/wav_sink.h"
+#include "platform/audio/private/wav_sink.h"
 #include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace zeph {
 namespace {
-
-Settings wav_settings(const std::string& path) {
-    Settings s;
-    s.audio = Settings::Audio::wav;
-    s.wav_path = path;
-    return s;
-}
 
 struct Tone {
     std::size_t first = 0, last = 0;  // the samples that sound
@@ -50,7 +43,7 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
     VirtualClock clock;
     {
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(wav_settings(path), clock);
+        auto made = make_audio_output(AudioTarget::wav_file, path, clock);
         ASSERT_EQ(made.error, "");
         AudioOutput& out = *made.output;
         out.add_source(speaker);
@@ -82,28 +75,20 @@ TEST(AudioOutput, SpeakerTonesInTheWavHaveTheirFrequencyAndLength) {
     }
 }
 
-TEST(AudioOutput, NoneIsSilentAndHeadlessAutoToo) {
+TEST(AudioOutput, NoneIsSilent) {
     VirtualClock clock;
-    Settings s;
-    s.audio = Settings::Audio::none;
-    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
-    s.audio = Settings::Audio::automatic;
-    s.display = Settings::Display::headless;
-    EXPECT_TRUE(make_audio_output(s, clock).output->silent());
+    EXPECT_TRUE(make_audio_output(AudioTarget::none, "", clock).output->silent());
 }
 
-TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
+TEST(AudioOutput, SystemOutputWithoutADeviceFallsBackToSilenceQuietly) {
     VirtualClock clock;
-    Settings s;
-    s.audio = Settings::Audio::automatic;
-    s.display = Settings::Display::terminal;
     // ALSA with a device name that no machine has: the library's complaints stay unseen.
     setenv("AUDIODEV", "zeph-no-such-device", 1);
     for (const char* driver : {"dummy", "no-such-driver", "alsa"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         ::testing::internal::CaptureStderr();
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(s, clock);
+        auto made = make_audio_output(AudioTarget::system, "", clock);
         made.output->add_source(speaker);
         speaker.sound(440);
         clock.sleep_ms(20);
@@ -119,19 +104,16 @@ TEST(AudioOutput, AutoWithoutADeviceFallsBackToSilenceQuietly) {
 // SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
 // and writes it raw to a file. The device is opened at once, or by the first tone, as the
 // machine does it (the speaker's hook for a tone nobody hears).
-TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
+TEST(AudioOutput, SystemOutputPlaysTheToneThroughSdl) {
     for (bool at_once : {true, false}) {
         testing::TempDir dir;
         const std::string path = dir.path("sdl_disk.raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
         RealClock clock;
-        Settings s;
-        s.audio = Settings::Audio::automatic;
-        s.display = Settings::Display::terminal;
         {
             PcSpeaker speaker(clock);
-            auto made = make_audio_output(s, clock, at_once);
+            auto made = make_audio_output(AudioTarget::system, "", clock, at_once);
             AudioOutput& out = *made.output;
             out.add_source(speaker);
             EXPECT_EQ(out.silent(), !at_once);
@@ -164,9 +146,10 @@ TEST(AudioOutput, AutoPlaysTheToneThroughSdl) {
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {
     VirtualClock clock;
-    auto made = make_audio_output(wav_settings("/nonexistent-dir/x.wav"), clock);
-    EXPECT_EQ(made.error,
-              "ZEPH_AUDIO: cannot write to '/nonexistent-dir/x.wav': No such file or directory");
+    testing::TempDir dir;
+    const std::string wav = dir.path("missing/x.wav");
+    auto made = make_audio_output(AudioTarget::wav_file, wav, clock);
+    EXPECT_EQ(made.error, "ZEPH_AUDIO: cannot write to '" + wav + "': No such file or directory");
     EXPECT_TRUE(made.output->silent());
 }
 

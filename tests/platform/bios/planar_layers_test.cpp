@@ -13,7 +13,7 @@ using Rgb = std::array<std::uint8_t, 3>;
 
 class PlanarLayers : public VgaFixture, public ::testing::Test {
   protected:
-    VideoBios bios{vga, Settings::Video::vga};
+    VideoBios bios{vga, VideoBios::Adapter::vga};
 
     void SetUp() override {
         bios.set_mode(0x0D);

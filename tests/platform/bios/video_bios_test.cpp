@@ -12,7 +12,7 @@ namespace {
 
 class VideoBiosTest : public VgaFixture, public ::testing::Test {
   protected:
-    VideoBios bios{vga, Settings::Video::vga};
+    VideoBios bios{vga, VideoBios::Adapter::vga};
     Active<VideoBios> active_bios{bios};
 };
 
@@ -104,13 +104,13 @@ TEST_F(VideoBiosTest, AnUnknownModeChangesNothing) {
 
 TEST(VideoBiosState, OnlyAVgaAnswersTheFunctionalityQuery) {
     struct Case {
-        Settings::Video adapter;
+        VideoBios::Adapter adapter;
         std::uint16_t type;
         std::uint8_t al;
     };
-    const Case cases[] = {{Settings::Video::vga, 0, 0x1B},
-                          {Settings::Video::ega, 0, 0x00},
-                          {Settings::Video::vga, 1, 0x00}};
+    const Case cases[] = {{VideoBios::Adapter::vga, 0, 0x1B},
+                          {VideoBios::Adapter::ega, 0, 0x00},
+                          {VideoBios::Adapter::vga, 1, 0x00}};
     for (const Case& c : cases) {
         PortBus bus;
         VirtualClock clock;

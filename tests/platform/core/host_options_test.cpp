@@ -15,9 +15,9 @@ struct Answer {
     std::string out;
 };
 
-Answer ask(std::vector<std::string> words, unsigned parts = HOST_SCREEN) {
-    ProgramAbout about{"prog",
-                       [](const std::string& command) { return "Usage: " + command + "\n"; }, parts,
+Answer ask(std::vector<std::string> words, const char* program = "prog") {
+    ProgramAbout about{program,
+                       [](const std::string& command) { return "Usage: " + command + "\n"; },
                        nullptr, "note"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -62,10 +62,11 @@ TEST(HostOptions, VersionIsOneLineNamedAsTheCommandWasStarted) {
     }
 }
 
-TEST(HostOptions, HelpIsTheUsageThenTheSettingsOfTheProgramsParts) {
-    Answer a = ask({"build/bin/prog", "--help"}, HOST_SCREEN | HOST_DRIVES);
+TEST(HostOptions, HelpIsTheUsageThenTheSettingsTheProgramReads) {
+    Answer a = ask({"build/bin/zeph-install", "--help"}, "install");
     EXPECT_EQ(a.status, 0);
-    EXPECT_EQ(a.out.rfind("Usage: prog\n\nSettings of the emulated PC, from the environment:\n"
+    EXPECT_EQ(a.out.rfind("Usage: zeph-install\n\n"
+                          "Settings of the emulated PC, from the environment:\n"
                           "  ZEPH_DISPLAY ",
                           0),
               0u)
@@ -75,18 +76,21 @@ TEST(HostOptions, HelpIsTheUsageThenTheSettingsOfTheProgramsParts) {
         EXPECT_NE(a.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     EXPECT_EQ(a.out.find("ZEPH_VIDEO"), std::string::npos);
     EXPECT_EQ(a.out.find("ZEPH_LPT1"), std::string::npos);
-    EXPECT_EQ(ask({"prog", "--help"}, 0).out, "Usage: prog\n");
+    // A program that reads no setting has no heading for them.
+    EXPECT_EQ(ask({"unpack", "--help"}, "unpack").out, "Usage: unpack\n");
 }
 
 TEST(HostOptions, EverySettingIsOneLineOfAtMost79Columns) {
-    std::istringstream lines(settings_help(~0u));
-    std::string line;
-    int settings = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_LE(line.size(), 79u) << line;
-        if (line.rfind("  ZEPH_", 0) == 0) ++settings;
+    for (const char* program : {"miravel", "install"}) {
+        std::istringstream lines(settings_help(program));
+        std::string line;
+        int settings = 0;
+        while (std::getline(lines, line)) {
+            EXPECT_LE(line.size(), 79u) << line;
+            if (line.rfind("  ZEPH_", 0) == 0) ++settings;
+        }
+        EXPECT_GE(settings, 7) << program;
     }
-    EXPECT_GE(settings, 10);
 }
 
 }  // namespace

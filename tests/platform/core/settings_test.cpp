@@ -38,6 +38,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_FONT", "/f/my.psf"},
                    {"ZEPH_KEYS", "Esc"},
                    {"ZEPH_SCREEN", "/tmp/s"},
+                   {"ZEPH_PICTURES", "/tmp/p"},
                    {"ZEPH_DRIVE_A", "/d1:/d2"},
                    {"ZEPH_LPT1", "|cat"},
                    {"ZEPH_VIDEO", "ega"},
@@ -52,11 +53,13 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.font_path, "/f/my.psf");
     EXPECT_EQ(s.keys, "Esc");
     EXPECT_EQ(s.screen_file, "/tmp/s");
+    EXPECT_EQ(s.pictures_dir, "/tmp/p");
     EXPECT_EQ(s.drives[0], (std::vector<std::string>{"/d1", "/d2"}));
     EXPECT_EQ(s.lpt1, "|cat");
     EXPECT_EQ(s.video, Settings::Video::ega);
     EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
     EXPECT_EQ(s.fm, Settings::Fm::none);
+    EXPECT_EQ(s.cells, Settings::Cells::quadrants);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
 }
@@ -85,10 +88,20 @@ TEST(Settings, RefusesValuesNotUnderstood) {
          "image, or several separated by ':'"},
         {"ZEPH_LPT1", "",
          "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
+        {"ZEPH_LPT1", "|",
+         "ZEPH_LPT1: '|' is not understood; accepted values: a file path, or |COMMAND"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
     }
+}
+
+// An empty output setting is no output, as when it is not set.
+TEST(Settings, EmptyOutputsAreUnset) {
+    auto s = read({{"ZEPH_SCREEN", ""}, {"ZEPH_PICTURES", ""}});
+    ASSERT_EQ(s.error, "");
+    EXPECT_FALSE(s.settings.screen_file);
+    EXPECT_FALSE(s.settings.pictures_dir);
 }
 
 TEST(Settings, RefusedValuesAreQuotedAsOutsideText) {

@@ -18,10 +18,10 @@ std::uint16_t high_bits_after_clearing() {
 
 TEST(Cpu, BitsTwelveToFifteenTellTheProcessorsApart) {
     struct Case {
-        Settings::Cpu model;
+        Cpu::Model model;
         std::uint16_t high_bits;
     };
-    for (Case c : {Case{Settings::Cpu::i8086, 0xF000}, Case{Settings::Cpu::i286, 0x0000}}) {
+    for (Case c : {Case{Cpu::Model::i8086, 0xF000}, Case{Cpu::Model::i286, 0x0000}}) {
         Cpu cpu(c.model);
         Active<Cpu> active(cpu);
         EXPECT_EQ(high_bits_after_clearing(), c.high_bits);
@@ -32,7 +32,7 @@ TEST(Cpu, BitsTwelveToFifteenTellTheProcessorsApart) {
 }
 
 TEST(Cpu, FixedBitsReadAsTheProcessorHasThem) {
-    Cpu cpu(Settings::Cpu::i286);
+    Cpu cpu(Cpu::Model::i286);
     cpu.popf(0x0FFF);
     EXPECT_EQ(cpu.pushf(), 0x0FD7);
     cpu.popf(0x0000);
@@ -40,7 +40,7 @@ TEST(Cpu, FixedBitsReadAsTheProcessorHasThem) {
 }
 
 TEST(Cpu, DisableAndEnableSwitchTheInterruptFlag) {
-    Cpu cpu(Settings::Cpu::i286);
+    Cpu cpu(Cpu::Model::i286);
     Active<Cpu> active(cpu);
     EXPECT_TRUE(cpu.interrupts_enabled());
     disable();

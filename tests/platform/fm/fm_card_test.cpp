@@ -79,14 +79,12 @@ TEST_F(CardFixture, LogsDataWritesWithTheirTimeAndKeepsTheRegisterFile) {
     EXPECT_EQ(inportb(0x389), 0xFF);  // write-only
 }
 
-TEST(FmCardSettings, NoneLeavesThePortsFloating) {
+TEST(FmCardPorts, AnsweredWhileTheCardLivesAndFloatingWithout) {
     VirtualClock clock;
     PortBus bus;
     Active<PortBus> active(bus);
-    EXPECT_EQ(make_fm_card(Settings::Fm::none, bus, clock), nullptr);
     EXPECT_EQ(inportb(0x388), 0xFF);
-    auto card = make_fm_card(Settings::Fm::opl2, bus, clock);
-    ASSERT_NE(card, nullptr);
+    auto card = std::make_unique<FmCard>(bus, clock);
     EXPECT_EQ(inportb(0x388), 0x06);
     card.reset();
     EXPECT_EQ(inportb(0x388), 0xFF);
