@@ -1,6 +1,7 @@
 #include "viewer/private/document_reader.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -280,10 +281,16 @@ std::string_view document_reader::bytes(std::uint64_t offset, std::size_t most) 
             if (n <= 0) break;
             b.length += static_cast<std::size_t>(n);
         }
-        // A block that ends short of what was indexed: the file is shorter now.
-        const std::uint64_t file_end = number * CACHE_BLOCK + b.length;
-        if (b.length < CACHE_BLOCK && file_end < progress().open_end)
+        // A block that ends short of what was indexed: the file is shorter now, as long as it
+        // is now.
+        std::uint64_t file_end = number * CACHE_BLOCK + b.length;
+        if (b.length < CACHE_BLOCK && file_end < progress().open_end) {
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::uint64_t>(st.st_size) >= origin_)
+                file_end = std::min(file_end, static_cast<std::uint64_t>(st.st_size) - origin_);
             shrunk_at_ = std::min(shrunk_at_, file_end);
+        }
     }
     const std::size_t in = static_cast<std::size_t>(offset - number * CACHE_BLOCK);
     if (in >= b.length) return {};

@@ -169,6 +169,10 @@ void read_ahead_of(line_number n) {
     s.reader->want(begin);
 }
 
+bool document_cut() {
+    return store().seen.cut;
+}
+
 void release_lines(line_store* lines, line_number) {
     if (current && current.get() == lines) {
         stop(current.get());

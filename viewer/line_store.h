@@ -37,6 +37,9 @@ bool wait_for_reading(std::uint64_t us);
 // A pipe is read ahead of line n only so far; END_OF_DOCUMENT reads on to its end.
 void read_ahead_of(line_number n);
 
+// The reading stopped short of the document's end: the memory for it ran out.
+bool document_cut();
+
 // Stops the reading and lets go of the document.
 void release_lines(line_store* lines, line_number line_count);
 

@@ -49,6 +49,7 @@ TEST(LineStoreMemory, ADocumentEndsWhereTheIndexCannotGrow) {
     }
     array_budget = -1;
     EXPECT_EQ(viewer_state.line_count, 65536);
+    EXPECT_TRUE(document_cut());  // which the viewer says at its end
     std::vector<std::string> lines = zeph::testing::shown_lines();
     ASSERT_EQ(lines.size(), 65536u);
     EXPECT_EQ(lines.back(), "Line 65536");

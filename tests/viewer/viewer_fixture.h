@@ -10,6 +10,7 @@
 #include "console/screen_model.h"
 #include "tests/support/headless_run.h"
 #include "viewer/line_store.h"
+#include "viewer/page_rows.h"
 #include "viewer/viewer_state.h"
 
 namespace zeph::testing {
@@ -23,9 +24,8 @@ class ViewerTest : public ::testing::Test {
     void load(const std::vector<std::string>& text) {
         viewer_state = {};
         store_lines(text);
-        viewer_state.page_height =
-            static_cast<std::uint8_t>(std::min<line_number>(PAGE_ROWS, viewer_state.line_count));
-        viewer_state.bottom_line = viewer_state.page_height;
+        viewer_state.page_height = rows_for_page();
+        set_page_bottom(viewer_state, first_page_bottom(viewer_state.page_height));
         viewer_state.text_fg = 7;
         viewer_state.text_bg = 0;
         viewer_state.range_begin_to_end = true;
