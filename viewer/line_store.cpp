@@ -75,6 +75,11 @@ void line_bounds(const line_store& s, line_number n, std::uint64_t& begin, std::
 
 }  // namespace
 
+bool standard_input_is_a_document() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode));
+}
+
 line_store* open_document(const char* document_path, std::string& reason) {
     std::string kind;
     const bool standard_input = std::strcmp(document_path, "-") == 0;

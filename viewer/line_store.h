@@ -14,6 +14,9 @@ namespace viewer {
 // be read or would wait for ever: a directory, a socket, a terminal, a FIFO nobody writes.
 line_store* open_document(const char* document_path, std::string& reason);
 
+// Standard input is a pipe or a file, as in "cmd | miravel": with no parameter, the document.
+bool standard_input_is_a_document();
+
 // The command line's test opening, taken by the next load_document of the same path instead
 // of opening it again (a pipe's data would be gone).
 void hand_over_document(const char* document_path, line_store* store);
