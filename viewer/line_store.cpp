@@ -22,8 +22,9 @@ struct line_store {
 
 namespace {
 
-// Read before the first page: more than any document the DOS program could hold.
-constexpr std::uint64_t FIRST_PART = 1u << 20;
+// Read before the first page: more than any document the DOS program could hold (5,000
+// lines of 79 characters and their line ends are 405,000 bytes).
+constexpr std::uint64_t FIRST_PART = 512u << 10;
 
 std::unique_ptr<line_store> current;
 // The command line's test opening, kept for the loading.

@@ -21,7 +21,7 @@ bool standard_input_is_a_document();
 // of opening it again (a pipe's data would be gone).
 void hand_over_document(const char* document_path, line_store* store);
 
-// Starts reading the document into viewer_state.lines: a file's first MiB at once (so any
+// Starts reading the document into viewer_state.lines: a file's first 512 KiB at once (so any
 // document the DOS program could hold is there whole), the rest, and a pipe, on a thread.
 // viewer_state's line_count, count_known and kind say how far it is, page_height how many rows
 // of the page it fills. A document that cannot be opened has no lines.
