@@ -83,7 +83,9 @@ bool standard_input_is_a_document() {
 
 line_store* open_document(const char* document_path, std::string& reason) {
     std::string kind;
-    const bool standard_input = std::strcmp(document_path, "-") == 0;
+    // /dev/stdin too: opened again, a pipe whose writer is gone would be refused.
+    const bool standard_input =
+        std::strcmp(document_path, "-") == 0 || std::strcmp(document_path, "/dev/stdin") == 0;
     int fd = standard_input ? zeph::open_readable_descriptor(STDIN_FILENO, &kind)
                             : zeph::open_readable_file(document_path, &kind);
     if (fd < 0) {

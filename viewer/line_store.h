@@ -10,8 +10,9 @@ namespace viewer {
 
 // Opens the document for reading: a regular file or a block device, a pipe or FIFO with a
 // writer, a character device that is not a terminal (/dev/zero never ends, yet is paged); "-"
-// is standard input. Null, with the reason in reason as the system words it, for what cannot
-// be read or would wait for ever: a directory, a socket, a terminal, a FIFO nobody writes.
+// and /dev/stdin are standard input. Null, with the reason in reason as the system words it, for
+// what cannot be read or would wait for ever: a directory, a socket, a terminal, a FIFO nobody
+// writes.
 line_store* open_document(const char* document_path, std::string& reason);
 
 // Standard input is a pipe or a file, as in "cmd | miravel": with no parameter, the document.
