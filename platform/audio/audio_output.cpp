@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/private/sdl_sink.h"
 #include "platform/audio/private/wav_sink.h"
 #include "platform/core/outside_text.h"
 
@@ -49,14 +48,14 @@ int AudioOutput::close() {
 }
 
 AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
-                                    const Clock& clock) {
+                                    const Clock& clock, const SystemAudio& open_system) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;
     switch (target) {
         case AudioTarget::none:
             break;
         case AudioTarget::system:
-            sink = SdlSink::open(AudioOutput::sample_rate);
+            if (open_system) sink = open_system(AudioOutput::sample_rate);
             break;
         case AudioTarget::wav_file: {
             std::string reason;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/audio/private/wav_sink.h"
+#include "platform/audio/sdl_audio.h"
 #include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/support/temp_dir.h"
@@ -88,7 +89,7 @@ TEST(AudioOutput, SystemOutputWithoutADeviceFallsBackToSilenceQuietly) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         ::testing::internal::CaptureStderr();
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(AudioTarget::system, "", clock);
+        auto made = make_audio_output(AudioTarget::system, "", clock, open_sdl_sink);
         made.output->add_source(speaker);
         speaker.sound(440);
         clock.sleep_ms(20);
@@ -111,7 +112,7 @@ TEST(AudioOutput, SystemOutputPlaysTheToneThroughSdl) {
     RealClock clock;
     {
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(AudioTarget::system, "", clock);
+        auto made = make_audio_output(AudioTarget::system, "", clock, open_sdl_sink);
         made.output->add_source(speaker);
         ASSERT_FALSE(made.output->silent());
         EXPECT_TRUE(made.output->real_time());

@@ -1,0 +1,26 @@
+# A library loaded at run time (dlopen) holds its own copy of the static libraries it links, so
+# those are compiled position-independent. zeph_position_independent(TARGET) marks every static
+# library of the project in TARGET's link closure; call it once they are all defined.
+function(zeph_position_independent target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL INTERFACE_LIBRARY)
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  foreach(link IN LISTS links)
+    if(NOT TARGET ${link})
+      continue()  # a system library, or none
+    endif()
+    get_target_property(imported ${link} IMPORTED)
+    get_target_property(type ${link} TYPE)
+    get_target_property(done ${link} POSITION_INDEPENDENT_CODE)
+    if(imported OR done)
+      continue()
+    endif()
+    if(type STREQUAL STATIC_LIBRARY)
+      set_target_properties(${link} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    zeph_position_independent(${link})
+  endforeach()
+endfunction()
