@@ -14,7 +14,6 @@
 #include "console/terminal/terminal_display.h"
 #include "console/window/window_display.h"
 #include "machine/pc_devices.h"
-#include "machine/private/sdl_module.h"
 #include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/picture/png_picture.h"
@@ -64,15 +63,6 @@ AudioTarget audio_target(const Settings& s) {
     return s.display == Settings::Display::headless ? AudioTarget::none : AudioTarget::system;
 }
 
-// The SDL module when the settings need it, named by the setting that does; else null.
-const SdlModule* sdl_module_for(const Settings& s) {
-    if (s.display == Settings::Display::window)
-        return &load_sdl_module("ZEPH_DISPLAY=window", sdl_module_path());
-    if (audio_target(s) == AudioTarget::system)
-        return &load_sdl_module("ZEPH_AUDIO=auto", sdl_module_path());
-    return nullptr;
-}
-
 std::string env_or_empty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -99,10 +89,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
 }  // namespace
 
 Machine::Machine(const Settings& settings, Options options)
-    : settings_(settings),
-      sdl_(sdl_module_for(settings_)),
-      clock_(make_clock(settings_)),
-      printer_(settings.lpt1) {
+    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1) {
     // The text modes' font: refused at start when it is asked for and cannot serve.
     if (settings_.font_path || settings_.display == Settings::Display::window ||
         (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
@@ -133,8 +120,7 @@ Machine::Machine(const Settings& settings, Options options)
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
         fm_ = std::make_unique<FmCard>(ports_, *clock_);
     AudioOutputResult audio =
-        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_,
-                          sdl_ ? SystemAudio(sdl_->sound_device) : SystemAudio());
+        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
     audio_->add_source(speaker_);
@@ -160,7 +146,7 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         o.font = &*font_;
         o.out = options.out;
         o.disk_change = disk_change;
-        display_ = sdl_->window_display(*clock_, std::move(o));
+        display_ = make_window_display(*clock_, std::move(o));
     } else {
         auto headless = make_headless(settings, *clock_, options.out, disk_change);
         headless_ = headless.get();

@@ -25,7 +25,6 @@ namespace zeph {
 
 class HeadlessDisplay;
 class PcDevices;
-struct SdlModule;
 
 // The emulated PC a program runs on, put together from the settings: the clock, the display,
 // the console, the port bus, the printer, the DOS drives, the PC speaker and the sound output
@@ -84,8 +83,6 @@ class Machine {
     std::string write_key_picture(const std::string& path) const;
 
     Settings settings_;
-    // Loaded for the window display and the system's sound only; null otherwise.
-    const SdlModule* sdl_;
     std::optional<Cp437Font> font_;  // for the window and the pictures
     std::function<void()> disk_change_;
     std::unique_ptr<Clock> clock_;

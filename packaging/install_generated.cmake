@@ -2,11 +2,9 @@
 # that they name the prefix actually installed to, not the one configured. Expects, set
 # before: ZEPH_SOURCE_DIR, ZEPH_MAN_PAGES (the build's man page templates, their settings
 # filled in), ZEPH_VERSION, ZEPH_STRIP (a strip program or empty) and the installation's
-# folders relative to the prefix (ZEPH_BINDIR, ZEPH_DATADIR, ZEPH_DOCDIR_REL, ZEPH_MODULEDIR_REL,
-# ZEPH_MANDIR).
+# folders relative to the prefix (ZEPH_BINDIR, ZEPH_DATADIR, ZEPH_DOCDIR_REL, ZEPH_MANDIR).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(ZEPH_DOCDIR "${CMAKE_INSTALL_PREFIX}/${ZEPH_DOCDIR_REL}")
-set(ZEPH_MODULEDIR "${CMAKE_INSTALL_PREFIX}/${ZEPH_MODULEDIR_REL}")
 
 # Man pages and the Debian changelog, gzip'ed as Debian wants them: best compression, no
 # name or time inside, so that two builds give the same bytes.

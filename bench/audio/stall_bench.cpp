@@ -16,7 +16,6 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/cushion.h"
-#include "platform/audio/sdl_audio.h"
 #include "platform/speaker/pc_speaker.h"
 
 namespace {
@@ -40,7 +39,7 @@ double run_once(int stall_ms, const std::string& path) {
     {
         RealClock clock;
         PcSpeaker speaker(clock);
-        auto out = make_audio_output(AudioTarget::system, "", clock, open_sdl_sink).output;
+        auto out = make_audio_output(AudioTarget::system, "", clock).output;
         if (out->silent()) return -1;
         out->add_source(speaker);
         speaker.sound(620);

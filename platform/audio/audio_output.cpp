@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/private/sdl_sink.h"
 #include "platform/audio/private/wav_sink.h"
 #include "platform/core/outside_text.h"
 
@@ -48,14 +49,14 @@ int AudioOutput::close() {
 }
 
 AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
-                                    const Clock& clock, const SystemAudio& open_system) {
+                                    const Clock& clock) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;
     switch (target) {
         case AudioTarget::none:
             break;
         case AudioTarget::system:
-            if (open_system) sink = open_system(AudioOutput::sample_rate);
+            sink = SdlSink::open(AudioOutput::sample_rate);
             break;
         case AudioTarget::wav_file: {
             std::string reason;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,12 +51,8 @@ struct AudioOutputResult {
 // WAV file.
 enum class AudioTarget { none, system, wav_file };
 
-// Opens the system's audio device: null when there is none (and says nothing).
-using SystemAudio = std::function<std::unique_ptr<AudioSink>(int sample_rate)>;
-
-// The output for target; wav_path names the file of AudioTarget::wav_file, open_system opens
-// the device of AudioTarget::system (none given: silence).
+// The output for target; wav_path names the file of AudioTarget::wav_file.
 AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
-                                    const Clock& clock, const SystemAudio& open_system = {});
+                                    const Clock& clock);
 
 }  // namespace zeph

@@ -5,14 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/audio/sdl_audio.h"
 #include "platform/core/quiet_stderr.h"
 
 namespace zeph {
-
-std::unique_ptr<AudioSink> open_sdl_sink(int sample_rate) {
-    return SdlSink::open(sample_rate);
-}
 
 std::unique_ptr<SdlSink> SdlSink::open(int sample_rate) {
     // The sound libraries under SDL report a missing device on standard error (ALSA's "cannot

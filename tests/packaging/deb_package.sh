@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package from cpack: its fields, its files owned by root, the programs runnable
-# from the unpacked package with their SDL module, and lintian without errors.
+# from the unpacked package, and lintian without errors.
 # Usage: deb_package.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -27,8 +27,7 @@ grep -q cups-client <<<"$(field Recommends)" || fail "Recommends lacks cups-clie
 owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 [ "$owners" = root/root ] || fail "files not owned by root: $owners"
 for path in ./usr/bin/miravel ./usr/bin/zeph-install ./usr/bin/zeph-unpack \
-    ./usr/lib/zeph/modules/sdl.so ./usr/share/man/man1/miravel.1.gz \
-    ./usr/share/doc/zeph/MIRAVEL.LEF ./usr/share/doc/zeph/copyright; do
+    ./usr/share/man/man1/miravel.1.gz ./usr/share/doc/zeph/MIRAVEL.LEF ./usr/share/doc/zeph/copyright; do
     dpkg-deb -c "$deb" | awk '{print $6}' | grep -qx "$path" || fail "$path not in the package"
 done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -qE '^\./usr/bin/(install|unpack)$'; then
@@ -37,8 +36,6 @@ fi
 
 dpkg-deb -x "$deb" "$work/tree"
 "$work/tree/usr/bin/miravel" --version </dev/null >/dev/null || fail "the unpacked miravel --version fails"
-said=$(env -i PATH=/usr/bin:/bin ZEPH_DISPLAY=window "$work/tree/usr/bin/miravel" </dev/null 2>&1) || true
-grep -q "no display server" <<<"$said" || fail "the unpacked miravel does not load its SDL module: $said"
 grep -q "/usr/share/doc/zeph/MIRAVEL.LEF" "$work/tree/usr/share/applications/miravel.desktop" \
     || fail "the desktop entry does not name /usr/share/doc/zeph/MIRAVEL.LEF"
 

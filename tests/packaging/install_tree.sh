@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix under DESTDIR, as a packager would: the files that
 # land (against installed-files.txt, plus docs/*.md), programs that do not lean on the build
-# tree and find their SDL module, man pages that render without warnings and hold their settings section, and a desktop
+# tree, man pages that render without warnings and hold their settings section, and a desktop
 # entry that names the manual where it was installed.
 # Usage: install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -34,13 +34,6 @@ for program in miravel zeph-install zeph-unpack; do
     version=$(env -i PATH=/usr/bin:/bin "$exe" --version </dev/null 2>&1) \
         || fail "$program --version: status $?: $version"
     [ "$(printf '%s\n' "$version" | wc -l)" -eq 1 ] || fail "$program --version is not one line: $version"
-done
-
-# The SDL module is found beside the installed programs: with no display server to be had, the
-# window display itself answers.
-for program in miravel zeph-install; do
-    said=$(env -i PATH=/usr/bin:/bin ZEPH_DISPLAY=window "$root/bin/$program" </dev/null 2>&1) || true
-    grep -q "no display server" <<<"$said" || fail "$program does not load its SDL module: $said"
 done
 
 for page in miravel zeph-install zeph-unpack; do

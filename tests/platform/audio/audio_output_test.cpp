@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/audio/private/wav_sink.h"
-#include "platform/audio/sdl_audio.h"
 #include "platform/speaker/pc_speaker.h"
 #include "tests/platform/audio/wav_file.h"
 #include "tests/support/temp_dir.h"
@@ -89,7 +88,7 @@ TEST(AudioOutput, SystemOutputWithoutADeviceFallsBackToSilenceQuietly) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         ::testing::internal::CaptureStderr();
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(AudioTarget::system, "", clock, open_sdl_sink);
+        auto made = make_audio_output(AudioTarget::system, "", clock);
         made.output->add_source(speaker);
         speaker.sound(440);
         clock.sleep_ms(20);
@@ -112,7 +111,7 @@ TEST(AudioOutput, SystemOutputPlaysTheToneThroughSdl) {
     RealClock clock;
     {
         PcSpeaker speaker(clock);
-        auto made = make_audio_output(AudioTarget::system, "", clock, open_sdl_sink);
+        auto made = make_audio_output(AudioTarget::system, "", clock);
         made.output->add_source(speaker);
         ASSERT_FALSE(made.output->silent());
         EXPECT_TRUE(made.output->real_time());
