@@ -15,7 +15,8 @@ std::string usage(const std::string& command) {
            "Installs the Zeph product from its seven floppy disks: it asks for the floppy\n"
            "drive and the target directory (C:\\ZEPH at first), copies the files, unpacks\n"
            "the packed ones and writes a swap file. Keys only; Esc ends the installation.\n"
-           "Exit status: 0 complete, 1 not complete, 4 a disk error answered with Esc.\n";
+           "Exit status: 0 complete, 1 not complete, 4 a disk error answered with Esc,\n"
+           "255 Ctrl-Break (Ctrl-C).\n";
 }
 
 }  // namespace

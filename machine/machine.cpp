@@ -1,5 +1,6 @@
 #include "machine/machine.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/cp437.h"
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "console/picture/screen_picture.h"
@@ -68,16 +70,17 @@ std::string env_or_empty(const char* name) {
     return v ? v : "";
 }
 
-// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
-// the terminal cannot show a full screen.
-std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
+// The terminal display on standard output, with the keys from standard input or, when that
+// is not a terminal (cmd | miravel), from keys_fd; colours as NO_COLOR, COLORTERM and TERM
+// tell. Throws std::runtime_error with a one-line message when there is no terminal for
+// either, or the terminal cannot show a full screen.
+std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
     TerminalOptions o;
     if (settings.cells != Settings::Cells::automatic)
         o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
                                                              : CellPattern::quadrants;
-    o.in_fd = STDIN_FILENO;
+    o.in_fd = keys_fd >= 0 ? keys_fd : STDIN_FILENO;
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
@@ -89,7 +92,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
 }  // namespace
 
 Machine::Machine(const Settings& settings, Options options)
-    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1) {
+    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1, append_cp437) {
     // The text modes' font: refused at start when it is asked for and cannot serve.
     if (settings_.font_path || settings_.display == Settings::Display::window ||
         (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
@@ -107,9 +110,11 @@ Machine::Machine(const Settings& settings, Options options)
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
-    printer_.set_wait_hook([this](std::uint64_t waited_us) {
+    printer_.set_wait_hook([this](std::uint64_t waited_us, Printer::StopKey key) {
         clock_->waited_outside(waited_us);
-        return console_->esc_waiting();
+        if (!console_->esc_waiting()) return false;
+        if (key == Printer::StopKey::take) console_->getch();
+        return true;
     });
     disk_change_ = [this] {
         drives_->change_disks();
@@ -119,19 +124,32 @@ Machine::Machine(const Settings& settings, Options options)
     // ZEPH_FM=none: no card, and its ports float.
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
         fm_ = std::make_unique<FmCard>(ports_, *clock_);
+    // Only the intro plays from the start; anything else opens the sound device when it first
+    // sounds, so that a program starts without waiting for the device.
+    const bool intro_plays = options.intro_devices && settings_.intro == Settings::Intro::on;
     AudioOutputResult audio =
-        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_);
+        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_, intro_plays);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
     audio_->add_source(speaker_);
     if (fm_) audio_->add_source(*fm_);
     // Without an output the display stands in for the speaker.
-    speaker_.set_unheard_hook([this] { display_->bell(); });
-    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
-                     audio_->real_time() ? kRealTimeSliceUs : 0);
+    speaker_.set_unheard_hook([this] {
+        if (audio_->open_for_sound()) {
+            hang_sound_on_clock();
+        } else {
+            display_->bell();
+        }
+    });
+    hang_sound_on_clock();
     if (options.intro_devices)
         devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
     if (settings_.pictures_dir && headless_) attach_pictures(*settings_.pictures_dir);
+}
+
+void Machine::hang_sound_on_clock() {
+    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
+                     audio_->real_time() ? kRealTimeSliceUs : 0);
 }
 
 void Machine::make_display(const Settings& settings, const Options& options) {
@@ -139,7 +157,9 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         if (disk_change_) disk_change_();
     };
     if (settings.display == Settings::Display::terminal) {
-        display_ = make_terminal(*clock_, settings, disk_change);
+        if (!isatty(STDIN_FILENO))
+            keys_terminal_.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        display_ = make_terminal(*clock_, settings, keys_terminal_.fd, disk_change);
     } else if (settings.display == Settings::Display::window) {
         WindowOptions o;
         o.program = options.program;
@@ -184,6 +204,10 @@ void Machine::show_disks() {
                  " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
     if (!title.empty()) display_->set_title(title);
+}
+
+Machine::KeysTerminal::~KeysTerminal() {
+    if (fd >= 0) ::close(fd);
 }
 
 Machine::~Machine() {

@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,13 +171,25 @@ std::string check_setting_files(const Settings& s) {
     if (s.audio == Settings::Audio::wav)
         if (int e = writable_file(s.wav_path))
             return cannot_use("ZEPH_AUDIO", "write to", s.wav_path, e);
-    if (s.lpt1 && (*s.lpt1)[0] != '|')
-        if (int e = writable_file(*s.lpt1)) return cannot_use("ZEPH_LPT1", "write to", *s.lpt1, e);
+    if (s.lpt1) {
+        std::string file = s.lpt1->starts_with("utf8:") ? s.lpt1->substr(5) : *s.lpt1;
+        if (file[0] != '|')
+            if (int e = writable_file(file)) return cannot_use("ZEPH_LPT1", "write to", file, e);
+    }
     return "";
 }
 
+bool terminal_at_hand() {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (isatty(STDIN_FILENO)) return true;
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
 SettingsResult read_process_settings() {
-    bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    bool tty = terminal_at_hand();
     return read_settings(
         [](const char* name) -> std::optional<std::string> {
             const char* v = std::getenv(name);

@@ -158,6 +158,17 @@ wait_for "Percent Read" || fail "print: the viewer did not come back"
 tm send-keys -t e2e Escape
 check_end "D21" 0
 
+# 5b. A print command that takes the job and does not end: the status stays shown and current,
+# and Esc brings the viewer back while the command is still running.
+run "ZEPH_LPT1=\\|sleep\\ 60 $viewer $work/D21.LEF"
+wait_for "F1 Print" || fail "stuck print: the viewer did not come up"
+tm send-keys -t e2e F1
+wait_for "▌   21 ▐  of  ▌   21 ▐" || fail "stuck print: the status does not show the last line"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "stuck print: Esc did not bring the viewer back"
+tm send-keys -t e2e Escape
+check_end "stuck print" 0
+
 # 6. kill -TERM while viewing: the signal's status, the terminal restored.
 run "$viewer $work/D100.LEF"
 wait_for "F1 Print" || fail "TERM: the viewer did not come up"
@@ -261,7 +272,31 @@ wait_for "Percent Read" || fail "NO_COLOR: the options did not close"
 tm send-keys -t e2e Escape
 check_end "NO_COLOR" 0
 
-# 11. A terminal that cannot show a full screen: one line, status 2, nothing else.
+# 11. A document on standard input: the keys come from the terminal all the same; the page
+# follows the pipe, PgDn fifteen times reaches line 300 at 100 %, Esc leaves. Then a pipe that
+# gives nothing for a minute: the viewer is up at once, says what it does not know yet, and
+# Esc leaves at once.
+printf '#!/bin/bash\nseq 300 | ZEPH_VIDEO=ega exec %s -\n' "$miravel" >"$work/seq.sh"
+printf '#!/bin/bash\nZEPH_VIDEO=ega exec %s <(sleep 60; echo x)\n' "$miravel" >"$work/slow.sh"
+chmod +x "$work/seq.sh" "$work/slow.sh"
+run "$work/seq.sh"
+wait_for "F1 Print" || fail "seq 300 | miravel -: the viewer did not come up"
+expect_status "a pipe's first page" 7 20 300 1
+for _ in $(seq 15); do tm send-keys -t e2e PgDn; done
+expect_status "a pipe paged to its end" 100 300 300 20
+[ "$(row 21 | sed 's/ *$//')" = 300 ] || fail "a pipe paged to its end: row 21 is $(row 21)"
+tm send-keys -t e2e Escape
+check_end "seq 300 | miravel -" 0
+check_credits "seq 300 | miravel -"
+run "$work/slow.sh"
+wait_until eval 'row 24 | grep -q "▌   ? ▐ %.*▌   0+ ▐"' ||
+    fail "a pipe that waits: the count is not shown as not known yet"
+started=$(date +%s%N)
+tm send-keys -t e2e Escape
+check_end "Esc while the pipe waits" 0
+[ $(($(date +%s%N) - started)) -lt 3000000000 ] || fail "Esc while the pipe waits: not at once"
+
+# 12. A terminal that cannot show a full screen: one line, status 2, nothing else.
 run "TERM=dumb $viewer $work/D100.LEF"
 check_end "TERM=dumb" 2
 wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen" ||
