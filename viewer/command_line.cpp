@@ -74,7 +74,10 @@ std::optional<long> read_number(const std::string& text) {
     return negative ? -value : value;
 }
 
-void parse_command_line(const std::vector<std::string>& params) {
+void parse_command_line(const std::vector<std::string>& given) {
+    // "cmd | miravel": the document is standard input, as "miravel -" would read it.
+    const std::vector<std::string> params =
+        given.empty() && standard_input_is_a_document() ? std::vector<std::string>{"-"} : given;
     if (params.empty()) help_and_exit();
     if (params.size() > MAX_PARAMS) {
         cputs("\r\nError: Too many parameters!\r\n");

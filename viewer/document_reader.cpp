@@ -10,12 +10,16 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace viewer {
 
 namespace {
 
 constexpr int CTRL_Z = 26;
-constexpr std::size_t SCAN_BUFFER = 1u << 20;
+constexpr std::size_t SCAN_BUFFER = 256u << 10;
 // A pipe is read this far ahead of what the viewer has asked for, so that a writer that never
 // stops (yes, /dev/zero) fills no more than this while the reader pages.
 constexpr std::uint64_t READ_AHEAD = 64u << 20;
@@ -27,6 +31,28 @@ constexpr std::uint64_t TEXT_END_MASK = (std::uint64_t{1} << 62) - 1;
 inline bool has_byte(std::uint64_t x, unsigned char c) {
     std::uint64_t v = x ^ (0x0101010101010101ull * c);
     return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+}
+
+// From i on, past the bytes of p that end no line, end no text and (with high) begin no
+// character of more than one byte: where the first that does is, or near n. The scan of a
+// big file is mostly this.
+std::size_t skip_plain(const unsigned char* p, std::size_t i, std::size_t n, bool high) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eot = _mm_set1_epi8(CTRL_Z);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, eot));
+        if (_mm_movemask_epi8(high ? _mm_or_si128(ends, x) : ends) != 0) break;
+    }
+#endif
+    const std::uint64_t top = high ? 0x8080808080808080ull : 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (has_byte(x, '\n') || has_byte(x, '\r') || has_byte(x, CTRL_Z) || (x & top)) break;
+    }
+    return i;
 }
 
 // Half of the machine's memory: a document that needs more ends there.
@@ -80,17 +106,10 @@ void document_reader::scan(const unsigned char* p, std::size_t n) {
     const std::uint64_t base = scanned_;
     std::size_t i = 0;
     while (i < n && !ended_) {
-        // Eight bytes at a time while none ends a line, ends the text or (while the text may
+        // Many bytes at a time while none ends a line, ends the text or (while the text may
         // still be UTF-8) belongs to a character of more than one byte.
         if (!cr_pending_ && (utf8_.held_count == 0 || !utf8_.valid)) {
-            const std::uint64_t high = utf8_.valid ? 0x8080808080808080ull : 0;
-            while (i + 8 <= n) {
-                std::uint64_t x;
-                std::memcpy(&x, p + i, 8);
-                if (has_byte(x, '\n') || has_byte(x, '\r') || has_byte(x, CTRL_Z) || (x & high))
-                    break;
-                i += 8;
-            }
+            i = skip_plain(p, i, n, utf8_.valid);
             if (i == n) break;
         }
         const unsigned char c = p[i];

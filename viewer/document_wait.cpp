@@ -24,27 +24,34 @@ bool slice(viewer_state_t& state) {
     return refresh_document(state);
 }
 
-// Esc or Ctrl-Break next among the keys.
-bool stop_key_waiting() {
-    auto key = bios_key_waiting();
-    return key && ((*key & 0xFF) == 27 || *key == 3);
-}
-
-void write_note(int row, bool shown) {
-    text_info info;
-    gettextinfo(&info);
-    window(1, 1, 80, 25);
-    set_colours(7, 0);
-    gotoxy(1, row);
-    if (shown) {
+// The note on row, over what the row held, which comes back after it.
+class note_shown {
+  public:
+    explicit note_shown(int row) : row_(row) {
+        gettext(1, row_, 80, row_, held_);
+        text_info info;
+        gettextinfo(&info);
+        window(1, 1, 80, 25);
+        set_colours(7, 0);
+        gotoxy(1, row_);
         cputs(NOTE);
-    } else {
-        cprintf("%*s", static_cast<int>(std::char_traits<char>::length(NOTE)), "");
+        window(info.winleft, info.wintop, info.winright, info.winbottom);
+        textattr(info.attribute);
+        gotoxy(info.curx, info.cury);
     }
-    window(info.winleft, info.wintop, info.winright, info.winbottom);
-    textattr(info.attribute);
-    gotoxy(info.curx, info.cury);
-}
+    ~note_shown() {
+        for (int column = 1; column <= 80; ++column) {
+            putcell(static_cast<unsigned>((row_ - 1) * 160 + (column - 1) * 2),
+                    held_[2 * (column - 1)], held_[2 * (column - 1) + 1]);
+        }
+    }
+    note_shown(const note_shown&) = delete;
+    note_shown& operator=(const note_shown&) = delete;
+
+  private:
+    int row_;
+    unsigned char held_[160];
+};
 
 }  // namespace
 
@@ -52,21 +59,28 @@ bool wait_for_document(viewer_state_t& state, int note_row, const std::function<
                        const std::function<void()>& progress) {
     if (state.count_known || ready()) return true;
     read_ahead_of(END_OF_DOCUMENT);
-    write_note(note_row, true);
     bool stopped = false;
-    while (!state.count_known && !ready()) {
-        if (stop_key_waiting()) {
-            getch();
-            stopped = true;
-            break;
+    {
+        note_shown note(note_row);
+        while (!state.count_known && !ready()) {
+            if (stop_key_taken()) {
+                stopped = true;
+                break;
+            }
+            if (slice(state) && progress) progress();
         }
-        if (slice(state) && progress) progress();
     }
-    write_note(note_row, false);
     read_ahead_of(state.bottom_line);
     // A page that was not full may be now.
     state.page_height = rows_for_page();
     return !stopped;
+}
+
+bool stop_key_taken() {
+    auto key = bios_key_waiting();
+    if (!key || ((*key & 0xFF) != 27 && *key != 3)) return false;
+    getch();
+    return true;
 }
 
 bool idle_for_document(viewer_state_t& state) {

@@ -12,6 +12,9 @@ namespace viewer {
 bool wait_for_document(viewer_state_t& state, int note_row, const std::function<bool()>& ready,
                        const std::function<void()>& progress = {});
 
+// Esc or Ctrl-Break is the next key: it is taken, and true.
+bool stop_key_taken();
+
 // Waits a short while for the reading to move on: true when it moved.
 bool idle_for_document(viewer_state_t& state);
 

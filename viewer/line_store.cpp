@@ -22,8 +22,9 @@ struct line_store {
 
 namespace {
 
-// Read before the first page: more than any document the DOS program could hold.
-constexpr std::uint64_t FIRST_PART = 1u << 20;
+// Read before the first page: more than any document the DOS program could hold (5,000
+// lines of 79 characters and their line ends are 405,000 bytes).
+constexpr std::uint64_t FIRST_PART = 512u << 10;
 
 std::unique_ptr<line_store> current;
 // The command line's test opening, kept for the loading.
@@ -75,9 +76,16 @@ void line_bounds(const line_store& s, line_number n, std::uint64_t& begin, std::
 
 }  // namespace
 
+bool standard_input_is_a_document() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode));
+}
+
 line_store* open_document(const char* document_path, std::string& reason) {
     std::string kind;
-    const bool standard_input = std::strcmp(document_path, "-") == 0;
+    // /dev/stdin too: opened again, a pipe whose writer is gone would be refused.
+    const bool standard_input =
+        std::strcmp(document_path, "-") == 0 || std::strcmp(document_path, "/dev/stdin") == 0;
     int fd = standard_input ? zeph::open_readable_descriptor(STDIN_FILENO, &kind)
                             : zeph::open_readable_file(document_path, &kind);
     if (fd < 0) {

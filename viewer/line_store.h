@@ -10,15 +10,19 @@ namespace viewer {
 
 // Opens the document for reading: a regular file or a block device, a pipe or FIFO with a
 // writer, a character device that is not a terminal (/dev/zero never ends, yet is paged); "-"
-// is standard input. Null, with the reason in reason as the system words it, for what cannot
-// be read or would wait for ever: a directory, a socket, a terminal, a FIFO nobody writes.
+// and /dev/stdin are standard input. Null, with the reason in reason as the system words it, for
+// what cannot be read or would wait for ever: a directory, a socket, a terminal, a FIFO nobody
+// writes.
 line_store* open_document(const char* document_path, std::string& reason);
+
+// Standard input is a pipe or a file, as in "cmd | miravel": with no parameter, the document.
+bool standard_input_is_a_document();
 
 // The command line's test opening, taken by the next load_document of the same path instead
 // of opening it again (a pipe's data would be gone).
 void hand_over_document(const char* document_path, line_store* store);
 
-// Starts reading the document into viewer_state.lines: a file's first MiB at once (so any
+// Starts reading the document into viewer_state.lines: a file's first 512 KiB at once (so any
 // document the DOS program could hold is there whole), the rest, and a pipe, on a thread.
 // viewer_state's line_count, count_known and kind say how far it is, page_height how many rows
 // of the page it fills. A document that cannot be opened has no lines.

@@ -6,6 +6,7 @@
 #include "platform/core/host_options.h"
 #include "platform/core/settings.h"
 #include "viewer/help_screen.h"
+#include "viewer/line_store.h"
 #include "viewer/miravel_entry.h"
 #include "viewer/viewer_state.h"
 
@@ -14,11 +15,13 @@ namespace {
 // The document is standard input, and nothing can give the keys: no terminal, no key script,
 // no display chosen. The headless display would only run out of keys at once.
 bool nothing_for_the_keys(int argc, char** argv) {
-    if (argc < 2 || std::getenv("ZEPH_DISPLAY") || std::getenv("ZEPH_KEYS")) return false;
-    const std::string_view path = argv[1];
-    if (path != "-" && path != "/dev/stdin" && path != "/dev/fd/0" && path != "/proc/self/fd/0")
-        return false;
-    return !zeph::terminal_at_hand();
+    if (std::getenv("ZEPH_DISPLAY") || std::getenv("ZEPH_KEYS")) return false;
+    const std::string_view path = argc > 1 ? argv[1] : "";
+    const bool from_standard_input = argc == 1
+                                         ? viewer::standard_input_is_a_document()
+                                         : path == "-" || path == "/dev/stdin" ||
+                                               path == "/dev/fd/0" || path == "/proc/self/fd/0";
+    return from_standard_input && !zeph::terminal_at_hand();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/bios_keyboard.h"
 #include "console/conio.h"
 #include "viewer/document_wait.h"
 #include "viewer/keys.h"
@@ -57,21 +56,11 @@ int wait_for(int a, int b) {
     return key;
 }
 
-// Esc or Ctrl-Break typed while the search goes through a long document: it stops there.
-bool stop_typed() {
-    if (!kbhit()) return false;
-    auto key = bios_key_waiting();
-    if (!key || ((*key & 0xFF) != 27 && *key != 3)) return false;
-    getch();
-    return true;
-}
-
 }  // namespace
 
 std::string upper_case(const std::string& s) {
     std::string u = s;
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    upper_case_in_place(u);
     return u;
 }
 
@@ -149,7 +138,8 @@ void search_document(viewer_state_t& state) {
             if (!wait_for_document(state, NOTE_ROW, ended)) return;
         }
         if (line > state.line_count) break;
-        if (line % LINES_BETWEEN_LOOKS == 0 && stop_typed()) return;
+        // Esc or Ctrl-Break typed while the search goes through a long document stops it.
+        if (line % LINES_BETWEEN_LOOKS == 0 && stop_key_taken()) return;
         // The cells from start on; each occurrence found moves start past it, so that
         // occurrences never overlap.
         std::int64_t start = 0;

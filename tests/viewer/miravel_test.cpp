@@ -401,9 +401,9 @@ TEST(Miravel, AHundredThousandLinesToTheLastAndAWordOnLine97000) {
     EXPECT_NE(found[23].find("\u258C     1 \u2590  Occurrences"), std::string::npos) << found[23];
 }
 
-// A document from standard input, in a pipe: "-" and /dev/stdin.
+// A document from standard input, in a pipe: with no parameter, "-" and /dev/stdin.
 TEST(Miravel, StandardInputIsADocument) {
-    for (const char* name : {"-", "/dev/stdin"}) {
+    for (const char* name : {"", "-", "/dev/stdin"}) {
         TempDir dir;
         std::string screen = dir.path("screen.txt");
         RunResult r = miravel_after("printf 'one\\ntwo\\n' | ", name, "@2000 Esc", screen);
@@ -419,11 +419,13 @@ TEST(Miravel, StandardInputIsADocument) {
 // With no terminal and no key script, a document from a pipe could not be viewed: one line
 // and status 2, rather than a headless display out of keys.
 TEST(Miravel, APipeWithNoTerminalForTheKeysIsSaidAtOnce) {
-    RunResult r = run_script("printf 'one\\n' | setsid " + bin("miravel") + " - 2>&1");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out,
-              "miravel: the document comes from standard input, and there is no terminal for the "
-              "keys\n");
+    for (const char* params : {"", " -"}) {
+        RunResult r = run_script("printf 'one\\n' | setsid " + bin("miravel") + params + " 2>&1");
+        EXPECT_EQ(r.status, 2) << params;
+        EXPECT_EQ(r.out,
+                  "miravel: the document comes from standard input, and there is no terminal for "
+                  "the keys\n");
+    }
 }
 
 // Esc leaves at once while the document is still to come: the viewer reads the keys from the

@@ -380,7 +380,7 @@ TEST(ViewLoop, AFileThatShrinksEndsWhereItNowEnds) {
     expect_status(run.screen(), 100, 10000, 10000, 20);
 }
 
-// The whole document decides its kind: a LF alone after the first MiB makes the page shown
+// The whole document decides its kind: a LF alone after the first part makes the page shown
 // before a Linux one, its tab spaces to the next multiple of 8.
 TEST(ViewLoop, APageIsShownAnewWhenTheRestChangesTheKind) {
     std::string text = "a\tb\r\n";
