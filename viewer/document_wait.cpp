@@ -1,6 +1,7 @@
 #include "viewer/document_wait.h"
 
 #include <chrono>
+#include <thread>
 
 #include "console/bios_keyboard.h"
 #include "console/conio.h"
@@ -15,9 +16,12 @@ constexpr std::uint64_t SLICE_US = 10'000;
 constexpr const char* NOTE = "Reading the document... Esc stops";
 
 // The reading moved on within a slice of real time, which the program's clock counts too.
+// The slice is waited out whatever comes, so that the page follows a fast reading a slice
+// at a time rather than at every block read.
 bool slice(viewer_state_t& state) {
     auto start = std::chrono::steady_clock::now();
-    wait_for_reading(SLICE_US);
+    if (wait_for_reading(SLICE_US))
+        std::this_thread::sleep_until(start + std::chrono::microseconds(SLICE_US));
     auto waited = std::chrono::steady_clock::now() - start;
     waited_outside(static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(waited).count()));

@@ -191,8 +191,31 @@ void cell_walk::skip_to(std::int64_t cell) {
         if (kept && state_.cell % CHECKPOINT_CELLS == 0 &&
             static_cast<std::int64_t>(long_line.at.size()) == state_.cell / CHECKPOINT_CELLS)
             long_line.at.push_back(state_);
+        // Up to the next place to keep, as far as the characters are printable ASCII that
+        // nothing joins: a cell each, and nothing to remember between them.
+        const std::int64_t until =
+            std::min(cell, (state_.cell / CHECKPOINT_CELLS + 1) * CHECKPOINT_CELLS);
+        if (skip_plain(until)) continue;
         if (!next(c)) break;
     }
+}
+
+bool cell_walk::skip_plain(std::int64_t until) {
+    if (state_.pending_at != state_.pending_count || byte_at(state_.byte) < 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const std::int64_t end = bytes_at_ + static_cast<std::int64_t>(bytes_.size());
+    const std::int64_t from = state_.byte;
+    std::int64_t at = from;
+    // The byte after each must be in the piece too: a backspace or a mark there would join it.
+    while (at + 1 < end && state_.cell + (at - from) < until) {
+        const unsigned char b = p[at - bytes_at_], after = p[at + 1 - bytes_at_];
+        if (b < 0x20 || b >= 0x7F || after == BACKSPACE) break;
+        if (kind_ == UTF8_TEXT && (after == 0xCC || after == 0xCD)) break;  // U+0300-U+036F
+        ++at;
+    }
+    state_.cell += at - from;
+    state_.byte = at;
+    return at > from;
 }
 
 bool line_cells_text(line_number n, std::int64_t first, std::int64_t most, std::string& out) {

@@ -60,6 +60,8 @@ class cell_walk {
     char32_t character_at(std::int64_t at, int& length);
     // Reads the next character with what joins it (overstrikes, marks) into pending.
     void take_character();
+    // Skips printable ASCII that nothing joins, up to cell until; false when none was there.
+    bool skip_plain(std::int64_t until);
 
     line_number line_;
     document_kind kind_;

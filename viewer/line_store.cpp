@@ -9,7 +9,7 @@
 
 #include "platform/core/regular_file.h"
 #include "viewer/page_rows.h"
-#include "viewer/private/document_reader.h"
+#include "viewer/document_reader.h"
 
 namespace viewer {
 

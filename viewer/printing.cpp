@@ -1,6 +1,5 @@
 #include "viewer/printing.h"
 
-#include <cstring>
 #include <string>
 
 #include "console/conio.h"
@@ -66,10 +65,9 @@ void open_printer_stream() {
     set_device_info(printer_stream, (info | DEVICE_INFO_RAW) & 0xFF);
 }
 
-void print_document(line_store* lines, line_number) {
-    // The document as the viewer reads it: more lines than line_count may come meanwhile.
+void print_document(line_store* /*lines*/, line_number /*line_count*/) {
+    // The document as the viewer reads it (viewer_state's): more lines may come meanwhile.
     viewer_state_t& state = viewer_state;
-    if (lines != state.lines) return;
     set_colours(5, 0);
     window(1, 1, 80, 25);
     clrscr();
