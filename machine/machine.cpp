@@ -1,6 +1,7 @@
 #include "machine/machine.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/picture/png_picture.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace zeph {
 namespace {
@@ -65,6 +67,19 @@ AudioTarget audio_target(const Settings& s) {
     return s.display == Settings::Display::headless ? AudioTarget::none : AudioTarget::system;
 }
 
+// The setting that needs SDL from the start, or null: the window, or the system's sound when
+// it plays from the start.
+const char* setting_needing_sdl(const Settings& s, bool sound_at_once) {
+    if (s.display == Settings::Display::window) return "ZEPH_DISPLAY=window";
+    if (sound_at_once && audio_target(s) == AudioTarget::system) return "ZEPH_AUDIO=auto";
+    return nullptr;
+}
+
+// Whole: the loader's words name the library and what is missing.
+std::string sdl_failure(const std::string& why) {
+    return outside_text(why, {.limit = PATH_MAX});
+}
+
 std::string env_or_empty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -93,6 +108,15 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
 
 Machine::Machine(const Settings& settings, Options options)
     : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1, append_cp437) {
+    // Only the intro plays from the start; anything else opens the sound device when it first
+    // sounds, so that a program starts without waiting for the device.
+    const bool intro_plays = options.intro_devices && settings_.intro == Settings::Intro::on;
+    // SDL is loaded for the window and the sound only. Needed from the start, and missing, the
+    // run is refused here, before the display; for a sound device opened later it is said at
+    // the end.
+    if (const char* setting = setting_needing_sdl(settings_, intro_plays))
+        if (const std::string& why = sdl_library_error(); !why.empty())
+            throw std::runtime_error(setting + (": " + sdl_failure(why)));
     // The text modes' font: refused at start when it is asked for and cannot serve.
     if (settings_.font_path || settings_.display == Settings::Display::window ||
         (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
@@ -124,9 +148,6 @@ Machine::Machine(const Settings& settings, Options options)
     // ZEPH_FM=none: no card, and its ports float.
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
         fm_ = std::make_unique<FmCard>(ports_, *clock_);
-    // Only the intro plays from the start; anything else opens the sound device when it first
-    // sounds, so that a program starts without waiting for the device.
-    const bool intro_plays = options.intro_devices && settings_.intro == Settings::Intro::on;
     AudioOutputResult audio =
         make_audio_output(audio_target(settings_), settings_.wav_path, *clock_, intro_plays);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
@@ -138,6 +159,8 @@ Machine::Machine(const Settings& settings, Options options)
         if (audio_->open_for_sound()) {
             hang_sound_on_clock();
         } else {
+            if (audio_target(settings_) == AudioTarget::system && !sdl_library_error().empty())
+                sound_failure_ = sdl_failure(sdl_library_error());
             display_->bell();
         }
     });
@@ -232,6 +255,8 @@ void Machine::finish() {
     if (int e = audio_->close()) report("ZEPH_AUDIO", settings_.wav_path, std::strerror(e));
     if (picture_failure_)
         report("ZEPH_PICTURES", picture_failure_->first, picture_failure_->second);
+    if (!sound_failure_.empty())
+        std::fprintf(stderr, "ZEPH_AUDIO=auto: %s; the sound was off\n", sound_failure_.c_str());
 }
 
 int Machine::run(const std::function<int()>& body) {

@@ -111,6 +111,8 @@ class Machine {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
+    // Why the sound device could not be opened when SDL is missing, said at the end.
+    std::string sound_failure_;
     // The first picture that could not be written and why, said at the end.
     std::optional<std::pair<std::string, std::string>> picture_failure_;
 };
