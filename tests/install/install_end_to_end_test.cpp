@@ -75,6 +75,18 @@ struct Install {
         out = r.out;
     }
 
+    // Runs the program with a command line and no ZEPH_* settings but the snapshots (and env):
+    // standard input /dev/null, standard output and error apart.
+    zeph::testing::RunResult command(const std::vector<std::string>& args,
+                                     std::vector<std::string> env = {}) {
+        env.push_back("ZEPH_SCREEN=" + (tree / "screens").string());
+        zeph::testing::RunResult r =
+            zeph::testing::run_program({(bin_dir() / "install").string(), args, env, tree.path()});
+        status = r.status;
+        shots = testing::read_snapshots((tree / "screens").string());
+        return r;
+    }
+
     // True when every file of SHA256SUMS is in the target with its sum, except those of `but`.
     bool sums_match(const std::vector<std::string>& but) {
         std::ifstream in(sample() / "SHA256SUMS");
@@ -295,7 +307,8 @@ TEST(InstallEndToEnd, AnEmptyDriveIsRetriedOnceTheDiskIsIn) {
 
 TEST(InstallEndToEnd, EscAtTheDriveQuestionEndsTheProgramWithStatus4) {
     Install in;
-    in.run("", "Enter Enter Enter Esc");  // A: not mapped
+    // The disks are in B:, the drive dialog's A: is not mapped.
+    in.run("", "Enter Enter Enter Esc", 0, {"ZEPH_DRIVE_B=" + (sample() / "all").string()});
     EXPECT_EQ(in.status, 4) << in.out;
     ASSERT_EQ(in.shots.size(), 5u);
     EXPECT_TRUE(in.shots[3].shows("Make sure the disk is firmly in the drive"));
@@ -347,22 +360,101 @@ TEST(InstallEndToEnd, PackedFilesCutAfterTheMagicAreKeptAndTheInstallationIsNotC
     EXPECT_TRUE(in.sums_match(cut_files));
 }
 
-// With a directory in the way of the temporary file nothing can be unpacked: every file says
-// so, naming itself, stays packed, and the installation is not complete.
-TEST(InstallEndToEnd, ADirectoryNamedTmpfileLeavesTheInstallationNotComplete) {
+// With a directory in the way of the temporary file nothing can be unpacked: the first file
+// says so once, every file stays packed, and the installation is not complete.
+TEST(InstallEndToEnd, ADirectoryNamedTmpfileGivesOneMessage) {
     Install in;
     fs::create_directories(in.target() / "TMPFILE");
-    std::string keys = "Enter Enter Enter";
-    for (int k = 0; k < 225; ++k) keys += " x";
-    in.run((sample() / "all").string(), keys + " x");
+    in.run((sample() / "all").string(), "Enter Enter Enter x");
     expect_not_complete(in);
-    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
-    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for CARGO.DA    Press any key..."));
+    ASSERT_EQ(in.shots.size(), 5u);  // the dialogs, the disk prompt, the one message, the end
+    EXPECT_TRUE(
+        in.shots[3].shows("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
     for (auto& e : fs::directory_iterator(in.target())) {
         if (!e.is_regular_file()) continue;
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
     }
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+// --yes with no terminal: the dialogs' answers taken, a line on standard error for each disk
+// and phase, the closing lines on standard output.
+TEST(InstallEndToEnd, YesInstallsWithNoOneAtTheKeys) {
+    Install in;
+    auto r = in.command({"--yes", "--target", in.tree.path("c"), (sample() / "all").string()},
+                        {"ZEPH_DISPLAY=terminal", "ZEPH_KEYS=Esc"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Installation of Zeph complete.\nTo run Zeph type ZEPH and press the Enter key.\n");
+    std::string lines;
+    for (int k = 1; k <= 7; ++k)
+        lines += "install: Copying files, disk " + std::to_string(k) + " of 7\n";
+    EXPECT_EQ(r.err, lines + "install: Uncompressing files\ninstall: Creating Swap File\n");
+    ASSERT_EQ(in.shots.size(), 5u);  // A and Enter, the directory, disk 1, the end
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_TRUE(in.swap_is_whole());
+}
+
+// A question --yes cannot answer ends the run not complete with its text, or with status 4 in
+// the critical-error box.
+TEST(InstallEndToEnd, YesSaysTheQuestionItCannotAnswer) {
+    struct Case {
+        const char* what;
+        std::string disk;
+        int status;
+        std::string err, out;
+    } cases[] = {
+        {"a wrong disk", (sample() / "disk2").string(), 1, "install: Not the right disk\n",
+         "Installation of Zeph not complete.\n"},
+        {"an empty changer drive", "", 4, "install: Make sure the disk is firmly in the drive\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        Install in;
+        std::vector<std::string> env;
+        if (c.disk.empty()) env.push_back("ZEPH_DRIVE_A=" + in.tree.path("none"));
+        std::vector<std::string> args = {"--yes", "--target", in.tree.path("c")};
+        if (!c.disk.empty()) args.push_back(c.disk);
+        auto r = in.command(args, env);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(in.files(), 0) << c.what;
+    }
+}
+
+// Refused before any screen, with status 2 and one line (two for a usage error): nothing made,
+// --target's directory included.
+TEST(InstallEndToEnd, RunsRefusedAtStartMakeNothing) {
+    struct Case {
+        std::vector<std::string> args, env;
+        std::string err;
+    } cases[] = {
+        {{},
+         {},
+         "install: no disks to install from: give them as arguments (install DISK...) or set "
+         "ZEPH_DRIVE_A\n"},
+        {{"--yes", "--target", "c"},
+         {},
+         "install: no disks to install from: give them as arguments (install DISK...) or set "
+         "ZEPH_DRIVE_A\n"},
+        {{"--target", "c", (sample() / "all").string()},
+         {"ZEPH_DRIVE_A=" + (sample() / "all").string()},
+         "install: disks given on the command line and ZEPH_DRIVE_A both name drive A:; give "
+         "one of them\n"},
+        {{"--target", "c", "--bogus"},
+         {},
+         "install: unknown option '--bogus'\nTry 'install --help' for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        zeph::testing::TempDir empty;
+        auto r = zeph::testing::run_program(
+            {(bin_dir() / "install").string(), c.args, c.env, empty.path()});
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(fs::is_empty(empty.root())) << c.err;
+    }
 }
 
 // A setting refused at start: exit status 2 and one line on standard error, which quotes the
@@ -402,7 +494,8 @@ TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
         zeph::testing::RunResult r = zeph::testing::run_program(
             {"install",
              {},
-             {"ZEPH_DISPLAY=headless", std::string(c.name) + "=" + c.value},
+             {"ZEPH_DISPLAY=headless", "ZEPH_DRIVE_A=" + tree.root().string(),
+              std::string(c.name) + "=" + c.value},
              tree.path()});
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err, c.line + "\n") << c.name;
