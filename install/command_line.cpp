@@ -73,10 +73,20 @@ std::string apply_command_line(const CommandLine& line, zeph::Settings& settings
             return command +
                    ": disks given on the command line and ZEPH_DRIVE_A both name drive A:; "
                    "give one of them";
-        for (const std::string& disk : line.disks)
+        for (std::size_t i = 0; i < line.disks.size(); ++i) {
+            const std::string& disk = line.disks[i];
             if (std::string why = unusable_disk(disk); !why.empty())
                 return command + ": cannot use " + quoted(disk) + " as a disk: " + why;
+            // One disk twice would have every name on two disks of the set.
+            for (std::size_t j = 0; j < i; ++j) {
+                std::error_code ec;
+                if (std::filesystem::equivalent(line.disks[j], disk, ec))
+                    return command + ": " + quoted(line.disks[j]) + " and " + quoted(disk) +
+                           " are the same disk";
+            }
+        }
         drives[0] = line.disks;
+        settings.disk_sets[0] = line.disks.size() > 1;
     }
     if (drives[0].empty() && drives[1].empty())
         return command + ": no disks to install from: give them as arguments (" + command +

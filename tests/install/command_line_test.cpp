@@ -49,6 +49,7 @@ TEST(CommandLine, DisksBecomeDriveAAndTheTargetDriveC) {
     zeph::Settings s;
     ASSERT_EQ(apply_command_line(line, s, "zeph-install"), "");
     EXPECT_EQ(s.drives[0], (std::vector<std::string>{d1, img}));
+    EXPECT_TRUE(s.disk_sets[0]);
     EXPECT_EQ(s.drives[2], std::vector<std::string>{tree.path("c/deep")});
     EXPECT_FALSE(tree.exists("c"));  // made once the machine stands
     EXPECT_EQ(make_target(line, "zeph-install"), "");
