@@ -37,7 +37,7 @@ std::string usage(const std::string& command) {
            "  --version     the version, then exit\n"
            "\n"
            "Exit status: 0 complete, 1 not complete, 2 a usage error or no disks to install\n"
-           "from, 4 a disk error answered with Esc.\n";
+           "from, 4 a disk error answered with Esc, 255 Ctrl-Break (Ctrl-C).\n";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/cp437.h"
 #include "console/headless/headless_display.h"
 #include "console/headless/key_script.h"
 #include "console/picture/screen_picture.h"
@@ -91,7 +92,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
 }  // namespace
 
 Machine::Machine(const Settings& settings, Options options)
-    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1) {
+    : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1, append_cp437) {
     // The text modes' font: refused at start when it is asked for and cannot serve.
     if (settings_.font_path || settings_.display == Settings::Display::window ||
         (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
@@ -109,9 +110,11 @@ Machine::Machine(const Settings& settings, Options options)
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
-    printer_.set_wait_hook([this](std::uint64_t waited_us) {
+    printer_.set_wait_hook([this](std::uint64_t waited_us, Printer::StopKey key) {
         clock_->waited_outside(waited_us);
-        return console_->esc_waiting();
+        if (!console_->esc_waiting()) return false;
+        if (key == Printer::StopKey::take) console_->getch();
+        return true;
     });
     disk_change_ = [this] {
         drives_->change_disks();

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "platform/core/active.h"
 #include "platform/core/outside_text.h"
 #include "uncompress/uncompress.h"
@@ -52,6 +54,24 @@ Message Damaged(const std::string& name) {
 }
 Message BadTable(const std::string& name) {
     return {"Bad chunk table in " + outside_text(name) + "."};
+}
+
+Message TooLong(int fpin, const std::string& name, const char* form, std::uint32_t length) {
+    UncompressFiles& files = Host().files;
+    std::int64_t at = files.tell(fpin);
+    std::uint64_t decoded = 0;
+    bool sound = true;
+    while (sound && decoded < length) {
+        std::uint32_t n = LzUncompPart(fpin, pSrc, Host().pDest);
+        sound = n > 0 && !LzStreamDamaged();
+        decoded += n;
+    }
+    LzUncompPartReset();
+    files.seek(fpin, at);
+    if (!sound) return Damaged(name);
+    const char* what = std::strcmp(form, "LZPX") == 0 ? "Chunk" : "Stream";
+    return {std::string(what) + " too long for " + form + " in " + outside_text(name) + ": " +
+            std::to_string(length) + " bytes, at most " + std::to_string(DESTSIZE) + "."};
 }
 
 int UncompressFiles::create_temporary(const std::string& packed, std::string& name) {

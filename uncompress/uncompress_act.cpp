@@ -35,7 +35,7 @@ int UncompressAct(const std::string& infil, const std::string& outfil) {
     }
     std::uint32_t length;
     if (got < 10 || (cmptyp == 1 && PeekLength(fpin, length) && length > DESTSIZE)) {
-        Tell(where, Damaged(infil));
+        Tell(where, got < 10 ? Damaged(infil) : TooLong(fpin, infil, "LZST", length));
         files.close(fpin);
         return 2;
     }

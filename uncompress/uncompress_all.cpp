@@ -31,8 +31,9 @@ int UncompressAll(const std::string& infil) {
     }
     std::uint32_t length;
     if (cmptyp == 1 && PeekLength(fpin, length) && length > DESTSIZE) {
+        Message refusal = TooLong(fpin, infil, "MIKT", length);
         files.close(fpin);
-        Tell(where, Damaged(infil));
+        Tell(where, refusal);
         return 2;
     }
     // The temporary file goes next to the packed file, so that it can be renamed over it.

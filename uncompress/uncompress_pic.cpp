@@ -37,8 +37,13 @@ bool CheckTable(int fpin, const std::string& infil, std::uint32_t& max, Message&
             failure = BadTable(infil);
             return false;
         }
-        if (!ReadLE32At(fpin, at, length) || length > DESTSIZE) {
+        if (!ReadLE32At(fpin, at, length)) {
             failure = Damaged(infil);
+            return false;
+        }
+        if (length > DESTSIZE) {
+            Host().files.seek(fpin, at);
+            failure = TooLong(fpin, infil, "LZPX", length);
             return false;
         }
     }

@@ -181,8 +181,11 @@ std::string check_setting_files(const Settings& s) {
     if (s.audio == Settings::Audio::wav)
         if (int e = writable_file(s.wav_path))
             return cannot_use("ZEPH_AUDIO", "write to", s.wav_path, e);
-    if (s.lpt1 && (*s.lpt1)[0] != '|')
-        if (int e = writable_file(*s.lpt1)) return cannot_use("ZEPH_LPT1", "write to", *s.lpt1, e);
+    if (s.lpt1) {
+        std::string file = s.lpt1->starts_with("utf8:") ? s.lpt1->substr(5) : *s.lpt1;
+        if (file[0] != '|')
+            if (int e = writable_file(file)) return cannot_use("ZEPH_LPT1", "write to", file, e);
+    }
     return "";
 }
 

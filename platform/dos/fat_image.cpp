@@ -25,15 +25,31 @@ constexpr std::size_t entry_size = 32;
 constexpr std::uint32_t fat12_limit = 4085;   // clusters: fewer make FAT12
 constexpr std::uint32_t fat16_limit = 65525;  // from here on it would be FAT32
 
+// An entry that owns a chain: not deleted, not a long-name part or the label, not "." or "..".
+bool owns_chain(const std::uint8_t* e) {
+    if (e[0] == 0xE5 || e[0] == '.') return false;
+    std::uint8_t attrib = e[11];
+    return (attrib & 0x0F) != 0x0F && !(attrib & 0x08);
+}
+
+// DOS stores names upper-cased and never with control codes; an entry that has them was made
+// by something else, and matching it without regard to case would let it stand for a real name.
+bool stored_by_dos(const std::uint8_t* e) {
+    for (int i = 0; i < 11; ++i) {
+        std::uint8_t b = e[i];
+        if (i == 0 && b == 0x05) continue;  // the mark of a name that starts with E5
+        if (b < 0x20 || b == 0x7F || (b >= 'a' && b <= 'z')) return false;
+    }
+    return true;
+}
+
 // One 32-byte directory entry as DOS sees it; false for what a listing leaves out.
 bool parse_entry(const std::uint8_t* e, Entry& out) {
-    if (e[0] == 0xE5) return false;  // deleted
+    if (!owns_chain(e) || !stored_by_dos(e)) return false;
     std::uint8_t attrib = e[11];
-    if ((attrib & 0x0F) == 0x0F || (attrib & 0x08)) return false;  // long-name part, label
     std::string base(reinterpret_cast<const char*>(e), 8);
     std::string ext(reinterpret_cast<const char*>(e + 8), 3);
     if (base[0] == 0x05) base[0] = static_cast<char>(0xE5);  // a name that starts with E5
-    if (base[0] == '.') return false;                        // "." and ".."
     base.erase(base.find_last_not_of(' ') + 1);
     ext.erase(ext.find_last_not_of(' ') + 1);
     auto name = dos_names::canonical(ext.empty() ? base : base + "." + ext);
@@ -87,7 +103,37 @@ std::unique_ptr<Image> Image::open(host_dir::Fd fd, Status& status) {
         Status::ok) {
         return nullptr;
     }
+    img->count_claims();
     return img;
+}
+
+void Image::count_claims() {
+    claims_.assign(clusters_ + 2, 0);
+    auto claim = [&](std::uint32_t c) {
+        if (c >= 2 && c < clusters_ + 2 && claims_[c] < 2) ++claims_[c];
+    };
+    for (std::uint32_t c = 2; c < clusters_ + 2; ++c) claim(next(c));
+    // Every directory that can be reached, each cluster read once, whatever its damage: an
+    // entry's first cluster is a claim even when its name is one DOS never stores.
+    std::vector<bool> read(clusters_ + 2);
+    std::vector<std::uint32_t> dirs = {0}, clusters;
+    while (!dirs.empty()) {
+        std::uint32_t first = dirs.back();
+        dirs.pop_back();
+        clusters.clear();
+        for (std::uint32_t c = first; first && c >= 2 && c < clusters_ + 2 && !read[c];
+             c = next(c)) {
+            read[c] = true;
+            clusters.push_back(c);
+        }
+        if (first && clusters.empty()) continue;
+        scan_dir(clusters, [&](const std::uint8_t* e) {
+            if (!owns_chain(e)) return;
+            std::uint32_t c = u16(e + 26);
+            claim(c);
+            if ((e[11] & dos::attr_directory) && c >= 2) dirs.push_back(c);  // 0 is the root
+        });
+    }
 }
 
 bool Image::same_file(const struct stat& st) const {
@@ -126,6 +172,8 @@ Status Image::chain(std::uint32_t first, std::size_t limit, std::vector<std::uin
     for (std::uint32_t c = first;;) {
         if (c < 2 || c >= clusters_ + 2) return Status::sector_not_found;
         if (taken[c]) return Status::data_error;  // the chain has come round: a loop
+        // Another chain or entry claims it too (a cross-link): whose bytes these are is lost.
+        if (claims_[c] > 1) return Status::data_error;
         taken[c] = true;
         out.push_back(c);
         if (limit && out.size() == limit) return Status::ok;
@@ -136,28 +184,32 @@ Status Image::chain(std::uint32_t first, std::size_t limit, std::vector<std::uin
     }
 }
 
-Status Image::read_dir(std::uint32_t first_cluster, std::vector<Entry>& out) const {
-    out.clear();
+Status Image::scan_dir(const std::vector<std::uint32_t>& clusters,
+                       const std::function<void(const std::uint8_t*)>& each) const {
     // The root's sectors, or a subdirectory's clusters: read one piece at a time, so that a
     // chain that claims far more than the image holds costs no memory.
-    std::vector<std::uint32_t> clusters;
-    std::size_t pieces = 1, piece_bytes = std::size_t{root_entries_} * entry_size;
-    if (first_cluster != 0) {
-        if (Status s = chain(first_cluster, 0, clusters); s != Status::ok) return s;
-        pieces = clusters.size();
-        piece_bytes = cluster_bytes();
-    }
-    std::vector<std::uint8_t> raw(piece_bytes);
-    for (std::size_t i = 0; i < pieces; ++i) {
-        std::uint64_t at = first_cluster ? cluster_offset(clusters[i]) : root_offset_;
+    bool root = clusters.empty();
+    std::vector<std::uint8_t> raw(root ? std::size_t{root_entries_} * entry_size : cluster_bytes());
+    for (std::size_t i = 0; i < (root ? 1 : clusters.size()); ++i) {
+        std::uint64_t at = root ? root_offset_ : cluster_offset(clusters[i]);
         if (Status s = read_at(at, raw.data(), raw.size()); s != Status::ok) return s;
         for (std::size_t e = 0; e + entry_size <= raw.size(); e += entry_size) {
             if (raw[e] == 0) return Status::ok;  // no entry after this one has ever been used
-            Entry entry;
-            if (parse_entry(&raw[e], entry)) out.push_back(std::move(entry));
+            each(&raw[e]);
         }
     }
     return Status::ok;
+}
+
+Status Image::read_dir(std::uint32_t first_cluster, std::vector<Entry>& out) const {
+    out.clear();
+    std::vector<std::uint32_t> clusters;
+    if (first_cluster != 0)
+        if (Status s = chain(first_cluster, 0, clusters); s != Status::ok) return s;
+    return scan_dir(clusters, [&](const std::uint8_t* e) {
+        Entry entry;
+        if (parse_entry(e, entry)) out.push_back(std::move(entry));
+    });
 }
 
 Status Image::list(const std::vector<std::string>& names, std::size_t count,

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ enum class Status {
     not_a_directory,   // a name on the way is a file
     not_fat,           // the boot sector holds no FAT file system: general failure
     sector_not_found,  // a cluster outside the FAT, or beyond the end of the image
-    data_error,        // a chain that loops, ends early or is shorter than its file
+    data_error,        // a chain that loops, ends early, is shorter than its file or shares a
+                       // cluster with another (a cross-link)
     io_error,          // the host could not read the image file
 };
 
@@ -71,7 +73,14 @@ class Image {
     // The chain from first, at most limit clusters (0: to its end), checked as it goes.
     Status chain(std::uint32_t first, std::size_t limit, std::vector<std::uint32_t>& out) const;
     Status read_at(std::uint64_t offset, void* buf, std::size_t count) const;
+    // Calls each with the directory's 32-byte entries up to its end mark: the root's, or those
+    // in the given clusters of a subdirectory.
+    Status scan_dir(const std::vector<std::uint32_t>& clusters,
+                    const std::function<void(const std::uint8_t*)>& each) const;
     Status read_dir(std::uint32_t first_cluster, std::vector<Entry>& out) const;
+    // How many links of the FAT and directory entries name each cluster (0, 1, or 2 for two
+    // or more): one that is named twice belongs to two chains.
+    void count_claims();
     std::uint64_t cluster_offset(std::uint32_t cluster) const;
     std::uint32_t cluster_bytes() const { return bytes_per_sector_ * sectors_per_cluster_; }
 
@@ -85,6 +94,7 @@ class Image {
     std::uint32_t clusters_ = 0;
     bool fat16_ = false;
     std::vector<std::uint8_t> fat_;
+    std::vector<std::uint8_t> claims_;
 };
 
 }  // namespace zeph::fat

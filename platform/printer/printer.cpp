@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -65,20 +67,50 @@ ssize_t write_no_sigpipe(int fd, const void* data, std::size_t size) {
     return n;
 }
 
-// How long a write waits for room between looks at the wait hook: a frame of the screen.
+// How long a wait for the command lasts between looks at the wait hook: a frame of the screen.
 constexpr int kWaitSliceMs = 25;
+
+// Waits until fd is ready for events or a slice has passed (no fd: the slice); the time it took.
+std::uint64_t wait_slice(int fd, short events) {
+    auto start = std::chrono::steady_clock::now();
+    pollfd p{fd, events, 0};
+    ::poll(&p, fd >= 0 ? 1 : 0, kWaitSliceMs);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
 
 }  // namespace
 
-Printer::Printer(std::optional<std::string> setting) : setting_(std::move(setting)) {}
+Printer::Destination Printer::destination(const std::optional<std::string>& setting) {
+    Destination d;
+    if (!setting) return d;
+    std::string_view rest = *setting;
+    d.text = rest.starts_with("utf8:");
+    if (d.text) rest.remove_prefix(5);
+    d.kind = rest.starts_with('|') ? Destination::Kind::command : Destination::Kind::file;
+    if (d.kind == Destination::Kind::command) rest.remove_prefix(1);
+    d.target = rest;
+    return d;
+}
+
+Printer::Printer(std::optional<std::string> setting, GlyphWriter glyph)
+    : destination_(destination(setting)), text_(glyph) {}
 
 Printer::~Printer() {
-    end_job();
+    // A job still open here was cut off by the program's end (Ctrl-Break): it is dropped.
+    if (fd_ >= 0 || pid_ >= 0) drop_job();
     collect_dropped();
+    // No print command outlives the program: those the user stopped and that still run are
+    // ended with everything they started.
+    for (pid_t pid : left_running_) {
+        ::kill(-pid, SIGTERM);
+        ::kill(-pid, SIGCONT);  // one stopped for reading the terminal would not see it
+    }
 }
 
 void Printer::drop_job() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (pid_ >= 0) left_running_.push_back(pid_);
     pid_ = -1;
@@ -97,33 +129,41 @@ void Printer::collect_dropped() {
 void Printer::fail(std::string reason) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (pid_ >= 0) finish_process();
     error_ = std::move(reason);
 }
 
 bool Printer::start_job() {
     error_.clear();
+    text_.drop();  // what a failed job held
     collect_dropped();
-    if (setting_ && setting_->starts_with('|')) {
-        const char* argv[] = {"/bin/sh", "-c", setting_->c_str() + 1, nullptr};
-        return spawn("print command", argv, false);
+    switch (destination_.kind) {
+        case Destination::Kind::spooler: {
+            what_ = "lp";
+            if (!lp_on_path()) {
+                fail("no printer: lp is not installed; set ZEPH_LPT1");
+                return false;
+            }
+            const char* argv[] = {"lp", nullptr};
+            return spawn(argv, true);
+        }
+        case Destination::Kind::command: {
+            what_ = "print command";
+            const char* argv[] = {"/bin/sh", "-c", destination_.target.c_str(), nullptr};
+            return spawn(argv, false);
+        }
+        case Destination::Kind::file:
+            break;
     }
-    if (!setting_ && lp_on_path()) {
-        const char* argv[] = {"lp", "-o", "raw", nullptr};
-        return spawn("lp", argv, true);
-    }
-    std::string path = setting_ ? *setting_ : "LPT1.PRN";
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    what_ = destination_.target;
+    fd_ = ::open(what_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        fail("cannot write to " + path + ": " + std::strerror(errno));
+        fail("cannot write to " + what_ + ": " + std::strerror(errno));
         return false;
     }
-    what_ = path;
     return true;
 }
 
-bool Printer::spawn(const char* what, const char* const argv[], bool search_path) {
-    what_ = what;
+bool Printer::spawn(const char* const argv[], bool search_path) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) {
         fail(what_ + ": " + std::strerror(errno));
@@ -139,9 +179,23 @@ bool Printer::spawn(const char* what, const char* const argv[], bool search_path
         posix_spawn_file_actions_adddup2(&actions, fileno(stderr_file_), 2);
     else
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A process group of its own, so that one left running can be ended with all it started;
+    // the signals as a command expects them, whatever the program blocks or ignores.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* const* args = const_cast<char* const*>(argv);
-    int r = search_path ? posix_spawnp(&pid_, argv[0], &actions, nullptr, args, environ)
-                        : posix_spawn(&pid_, argv[0], &actions, nullptr, args, environ);
+    int r = search_path ? posix_spawnp(&pid_, argv[0], &actions, &attr, args, environ)
+                        : posix_spawn(&pid_, argv[0], &actions, &attr, args, environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(p[0]);
     if (r != 0) {
@@ -153,16 +207,42 @@ bool Printer::spawn(const char* what, const char* const argv[], bool search_path
         return false;
     }
     fd_ = p[1];
-    // A full pipe is waited for in write(), after the wait hook.
+    // A full pipe is waited for in send(), with the wait hook.
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
-std::string Printer::finish_process() {
+bool Printer::wait_for_process(int& status) {
+    status = 0;
+    if (!wait_hook_) {
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+    // The process's end wakes the poll at once; without a pidfd each slice is slept out.
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    std::uint64_t waited_us = 0;
+    bool ended = false;
+    while (true) {
+        pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_ || (r < 0 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        if (stopped(waited_us)) break;
+        waited_us = wait_slice(pidfd, POLLIN);
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    return ended;
+}
+
+std::optional<std::string> Printer::finish_process() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    int status;
+    if (!wait_for_process(status)) {
+        drop_job();
+        return std::nullopt;
     }
     pid_ = -1;
     std::string said = stderr_file_ ? last_line(stderr_file_) : "";
@@ -177,34 +257,40 @@ std::string Printer::finish_process() {
 bool Printer::write(const void* data, std::size_t size) {
     if (dropped_) return true;
     if (fd_ < 0 && !start_job()) return false;
-    const char* p = static_cast<const char*>(data);
+    if (!destination_.text) return send(static_cast<const char*>(data), size);
+    std::string text;
+    text_.add(data, size, text);
+    return send(text.data(), text.size());
+}
+
+bool Printer::send(const char* p, std::size_t size) {
     std::uint64_t waited_us = 0;
     while (size > 0) {
         ssize_t n = write_no_sigpipe(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            if (wait_hook_ && wait_hook_(waited_us)) {
+            if (wait_hook_ && stopped(waited_us)) {
                 drop_job();
                 return true;
             }
-            pollfd out{fd_, POLLOUT, 0};
-            auto start = std::chrono::steady_clock::now();
-            ::poll(&out, 1, wait_hook_ ? kWaitSliceMs : -1);
-            waited_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
+            if (wait_hook_) {
+                waited_us = wait_slice(fd_, POLLOUT);
+            } else {
+                pollfd out{fd_, POLLOUT, 0};
+                ::poll(&out, 1, -1);
+            }
             continue;
         }
         if (n < 0) {
             int e = errno;
-            if (pid_ >= 0) {
-                ::close(fd_);
-                fd_ = -1;
-                std::string why = finish_process();
-                fail(why.empty() ? what_ + " stopped reading" : why);
-            } else {
+            if (pid_ < 0) {
                 fail("cannot write to " + what_ + ": " + std::strerror(e));
+                return false;
             }
+            // The command stopped reading: its end says why.
+            std::optional<std::string> why = finish_process();
+            if (!why) return true;  // stopped by the user while it was awaited
+            fail(why->empty() ? what_ + " stopped reading" : *why);
             return false;
         }
         p += n;
@@ -213,13 +299,30 @@ bool Printer::write(const void* data, std::size_t size) {
     return true;
 }
 
+bool Printer::stopped(std::uint64_t waited_us) {
+    return wait_hook_(waited_us, ending_ ? StopKey::take : StopKey::leave);
+}
+
 bool Printer::end_job() {
-    dropped_ = false;
-    if (fd_ < 0) return true;
+    if (std::exchange(dropped_, false) || fd_ < 0) return true;
+    ending_ = true;
+    bool ended = hand_over();
+    ending_ = false;
+    return ended;
+}
+
+bool Printer::hand_over() {
+    if (destination_.text) {
+        std::string rest;
+        text_.end(rest);
+        if (!send(rest.data(), rest.size())) return false;
+        if (std::exchange(dropped_, false)) return true;
+    }
     if (pid_ >= 0) {
-        std::string why = finish_process();
-        if (!why.empty()) {
-            error_ = why;
+        std::optional<std::string> why = finish_process();
+        dropped_ = false;
+        if (why && !why->empty()) {
+            error_ = *why;
             return false;
         }
         return true;

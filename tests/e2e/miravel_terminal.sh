@@ -158,6 +158,17 @@ wait_for "Percent Read" || fail "print: the viewer did not come back"
 tm send-keys -t e2e Escape
 check_end "D21" 0
 
+# 5b. A print command that takes the job and does not end: the status stays shown and current,
+# and Esc brings the viewer back while the command is still running.
+run "ZEPH_LPT1=\\|sleep\\ 60 $viewer $work/D21.LEF"
+wait_for "F1 Print" || fail "stuck print: the viewer did not come up"
+tm send-keys -t e2e F1
+wait_for "▌   21 ▐  of  ▌   21 ▐" || fail "stuck print: the status does not show the last line"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "stuck print: Esc did not bring the viewer back"
+tm send-keys -t e2e Escape
+check_end "stuck print" 0
+
 # 6. kill -TERM while viewing: the signal's status, the terminal restored.
 run "$viewer $work/D100.LEF"
 wait_for "F1 Print" || fail "TERM: the viewer did not come up"

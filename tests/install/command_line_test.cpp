@@ -47,6 +47,7 @@ TEST(CommandLine, DisksBecomeDriveAAndTheTargetDriveC) {
     std::string d1 = tree.dir("d1").string(), img = tree.write("d2.img", "x");
     CommandLine line = parse_command_line({d1, img, "--target", tree.path("c/deep")});
     zeph::Settings s;
+    s.drives[2] = {"/elsewhere"};  // ZEPH_DRIVE_C: --target wins
     ASSERT_EQ(apply_command_line(line, s, "zeph-install"), "");
     EXPECT_EQ(s.drives[0], (std::vector<std::string>{d1, img}));
     EXPECT_TRUE(s.disk_sets[0]);

@@ -204,6 +204,10 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
         {"longer than its chain",
          [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); }},
         {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }},
+        {"cross-linked",
+         [](Layout& l, std::string&) {
+             l.set16(l.entry("ZEPH    CFG") + 26, l.next(l.first_cluster("BRIDGE  PIC")));
+         }},
     };
     for (const auto& c : cases) {
         Install in;

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -22,10 +24,16 @@ std::string bin_dir() {
 
 namespace {
 
+// The test's environment less its ZEPH_* settings and the variables that `more` sets anew.
 std::vector<std::string> program_environment(const std::vector<std::string>& more) {
+    auto set_anew = [&](std::string_view entry) {
+        std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(more.begin(), more.end(),
+                           [&](const std::string& m) { return m.starts_with(name); });
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ZEPH_", 5) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "ZEPH_", 5) != 0 && !set_anew(*e)) env.emplace_back(*e);
     env.insert(env.end(), more.begin(), more.end());
     return env;
 }

@@ -7,7 +7,8 @@ namespace zeph::testing {
 
 // One run of a program, as a user's shell would start it: no shell in between, each
 // argument as it is. The program sees the test's environment without its ZEPH_* settings,
-// plus `env`; standard input is empty, standard output and error are pipes.
+// with `env` (which may set a variable anew, PATH say); standard input is empty, standard
+// output and error are pipes.
 struct ProgramRun {
     ProgramRun(std::string program, std::vector<std::string> args = {},
                std::vector<std::string> env = {}, std::string dir = {})

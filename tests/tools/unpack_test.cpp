@@ -207,6 +207,17 @@ TEST(Unpack, DamagedFileIsKeptAndTheMessageHasNoKeyPrompt) {
     EXPECT_EQ(read_file(dir.path("D.DAT")), packed);
 }
 
+TEST(Unpack, AWholeStreamLongerThanItsFormSaysSo) {
+    TempDir dir;
+    Bytes packed = lzenc::make_container(lzenc::Form::MIKT, make_data(Kind::text, 1 << 20));
+    write_file(dir.path("BIG.DAT"), packed);
+    auto r = unpack({dir.path("BIG.DAT")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "unpack: Stream too long for MIKT in " + dir.path("BIG.DAT") +
+                         ": 1048576 bytes, at most 65500.\n");
+    EXPECT_EQ(read_file(dir.path("BIG.DAT")), packed);
+}
+
 // A stream whose length field is missing or cut, or whose code bits stop after a few bytes, is
 // damaged in every container form: refused, the packed file kept, nothing else written.
 TEST(Unpack, StreamsCutAfterTheirStartAreRefusedInEveryForm) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "tests/uncompress/test_files.h"
@@ -213,17 +214,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"length_grown", [](Bytes& b) { set_length(b, 4, 900000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Containers, WholeStreamLongerThanTheBufferIsRefusedBeforeWriting) {
+// A sound stream that is only longer than its whole-stream form allows says so; one that is
+// also damaged is damaged (DamagedGeneric's grown lengths).
+TEST_F(Containers, WholeStreamLongerThanItsFormAllowsIsRefusedBeforeWriting) {
     Bytes big = make_data(Kind::text, 70000);
-    Bytes packed = lzenc::make_container(Form::MIKT, big);
-    std::string in = put("BIG.DAT", packed);
-    EXPECT_EQ(UncompressAll(in), 2);
-    EXPECT_EQ(read_file(in), packed);
-    EXPECT_TRUE(host.files.removed.empty());  // no temporary file was made
-    std::string act = put("BIG.ACT", lzenc::make_container(Form::LZST, big));
-    EXPECT_EQ(UncompressAct(act, dir.path("O")), 2);
-    EXPECT_FALSE(dir.exists("O"));
-    EXPECT_EQ(host.messages.back(), "Damaged data in " + act + ".");
+    struct Case {
+        const char* form;
+        Bytes packed;
+        std::function<int(const std::string&)> unpack;
+        const char* what;
+    } cases[] = {
+        {"MIKT", lzenc::make_container(Form::MIKT, big), [](auto& in) { return UncompressAll(in); },
+         "Stream"},
+        {"LZST", lzenc::make_container(Form::LZST, big),
+         [&](auto& in) { return UncompressAct(in, dir.path("O")); }, "Stream"},
+        {"LZPX", lzenc::make_chunk_table(true, {Bytes(10, 'a'), big}),
+         [&](auto& in) { return UncompressPic(in, dir.path("O")); }, "Chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::string in = put("BIG.DAT", c.packed);
+        host.messages.clear();
+        EXPECT_EQ(c.unpack(in), 2);
+        EXPECT_EQ(read_file(in), c.packed);
+        EXPECT_TRUE(host.files.removed.empty());  // no temporary file was made
+        EXPECT_FALSE(dir.exists("O"));
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{std::string(c.what) + " too long for " + c.form +
+                                           " in " + in + ": 70000 bytes, at most 65500."});
+    }
 }
 
 TEST_F(Containers, BitFlipsNeverCrashAndFailuresLeaveTheFile) {

@@ -2,6 +2,8 @@
 // decoder. The input is a packed file; it lives in memory, so a run costs no disk.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/core/active.h"
 #include "tests/uncompress/memory_files.h"
@@ -37,13 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes input(data, data + size);
     MemoryFiles files;
     Bytes dest(zeph::DESTSIZE);
-    zeph::UncompressHost host{files, dest.data()};
+    std::string said;  // the last message of an operation
+    zeph::UncompressHost host{files, dest.data(),
+                              [&](zeph::MessageChannel, std::string_view text) { said = text; }};
     zeph::Active<zeph::UncompressHost> active(host);
 
     // The operations: a failure leaves the packed file as it was and no other file; a success
     // needs every stream's length field whole.
     files.files = {{"IN", input}};
     int all = zeph::UncompressAll("IN");
+    const bool too_long = said.starts_with("Stream too long for MIKT");
     check(files.all_closed() && files.files.size() == 1 &&
           (all == 0 || files.files["IN"] == input));
     check(all != 0 || size >= 8);
@@ -81,13 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             files.files = {{"S", Bytes(stream.begin(), stream.end())}};
             int h = files.open("S");
             Bytes out;
+            bool sound = true;  // no chunk up to the stream's length took bits it does not have
             while (std::uint32_t n = zeph::LzUncompPart(h, zeph::pSrc, dest.data())) {
                 check(n <= zeph::MAXCHUNK);
+                if (out.size() < textsize && zeph::LzStreamDamaged()) sound = false;
                 out.insert(out.end(), dest.begin(), dest.begin() + n);
                 if (out.size() >= ref.out.size()) break;  // what follows is a further stream
             }
             zeph::LzUncompPartReset();
             check(out == ref.out);
+            // MIKT says "too long" exactly for a sound stream longer than the buffer.
+            if (std::memcmp(data, "MIKT", 4) == 0)
+                check(too_long == (textsize > zeph::DESTSIZE && sound && out.size() >= textsize));
             if (textsize <= zeph::DESTSIZE) {
                 std::memset(zeph::pSrc, 0x3C, sizeof zeph::pSrc);
                 files.seek(h, 0);

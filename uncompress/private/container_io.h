@@ -25,6 +25,10 @@ Message ReplaceFailed(const std::string& name);
 Message Unrecognized(const std::string& name);
 Message Damaged(const std::string& name);
 Message BadTable(const std::string& name);
+// A whole-stream form (`form`) whose stream at fpin's position says it is longer than the
+// destination holds: too long for its form when the stream is otherwise sound (it decodes in
+// chunks to its length within its file), else damaged. fpin is left where it was.
+Message TooLong(int fpin, const std::string& name, const char* form, std::uint32_t length);
 
 // Shows the message on `where`. When the program waits for keys, the text ends with the gap
 // and "Press any key..." (on standard output as a line of its own) and one key is read.

@@ -93,9 +93,14 @@ TEST(Settings, RefusesValuesNotUnderstood) {
          "ZEPH_DRIVE_B: '/a+' is not understood; accepted values: a host directory or disk "
          "image, or several separated by ':' (a changer) or '+' (a disk set)"},
         {"ZEPH_LPT1", "",
-         "ZEPH_LPT1: '' is not understood; accepted values: a file path, or |COMMAND"},
+         "ZEPH_LPT1: '' is not understood; accepted values: a file path or |COMMAND, either "
+         "after utf8:"},
         {"ZEPH_LPT1", "|",
-         "ZEPH_LPT1: '|' is not understood; accepted values: a file path, or |COMMAND"},
+         "ZEPH_LPT1: '|' is not understood; accepted values: a file path or |COMMAND, either "
+         "after utf8:"},
+        {"ZEPH_LPT1", "utf8:|",
+         "ZEPH_LPT1: 'utf8:|' is not understood; accepted values: a file path or |COMMAND, "
+         "either after utf8:"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
@@ -163,11 +168,14 @@ TEST(Settings, FilesThatCannotBeUsedAreRefusedNamingTheSetting) {
              "': No such file or directory"},
         {"ZEPH_LPT1", dir.string(),
          "ZEPH_LPT1: cannot write to '" + dir.string() + "': Is a directory"},
+        {"ZEPH_LPT1", "utf8:" + dir.string(),
+         "ZEPH_LPT1: cannot write to '" + dir.string() + "': Is a directory"},
         // Usable: a new file in a directory, new directories below one, a command.
         {"ZEPH_SCREEN", (dir / "new.txt").string(), ""},
         {"ZEPH_PICTURES", (dir / "p/q").string(), ""},
         {"ZEPH_AUDIO", "wav:" + file, ""},
         {"ZEPH_LPT1", "|" + file + "/x", ""},
+        {"ZEPH_LPT1", "utf8:|" + file + "/x", ""},
     };
     for (const Case& c : cases) {
         SettingsResult r = read({{c.name, c.value}});

@@ -227,6 +227,30 @@ TEST_F(ImageDrive, EveryWriteIsWriteProtect) {
     EXPECT_EQ(file_bytes(img), before);
 }
 
+// An entry whose name has bytes DOS never stores was written by something else: it is not seen,
+// and never stands for the real file of that name.
+TEST_F(ImageDrive, NamesDosNeverStoresAreNotSeen) {
+    fs::path img = t / "disk.img";
+    format(img, 1440);
+    host_file("FAKE.EXE", "fake");
+    host_file("ZEPH.EXE", "real");
+    put(img, host("FAKE.EXE"), "FAKE.EXE");  // first in the directory
+    put(img, host("ZEPH.EXE"), "ZEPH.EXE");
+    const std::string clean = file_bytes(img);
+    for (const std::string fields :
+         {"zeph    exe", "ZEPH    Exe", "ZEPH\x01   EXE", "Z\x1fPH    EXE"}) {
+        SCOPED_TRACE(fields);
+        std::string bytes = clean;
+        Layout layout(bytes);
+        bytes.replace(layout.entry("FAKE    EXE"), 11, fields);
+        write_bytes(img, bytes);
+        Drives d(map_with(img), t / "hd");
+        Active<Drives> on(d);
+        EXPECT_EQ(content("A:ZEPH.EXE"), "real");
+        EXPECT_EQ(found("A:*.*", 0), std::set<std::string>{"ZEPH.EXE"});
+    }
+}
+
 // What each kind of damage gives: the code a damaged floppy gave, and never a wrong byte.
 struct Damage {
     const char* what;
@@ -300,6 +324,29 @@ INSTANTIATE_TEST_SUITE_P(
                dos::critical_data_error},
         Damage{"a file longer than its chain",
                [](Layout& l, std::string&) { l.set16(l.entry("BIG     DAT") + 28, 6 * 512 + 1); },
+               dos::critical_data_error},
+        Damage{"a chain that runs into another's",
+               [](Layout& l, std::string&) {
+                   unsigned big = l.first_cluster("BIG     DAT");
+                   l.set_next(l.first_cluster("SMALL   DAT"), l.next(l.next(big)));
+               },
+               dos::critical_data_error},
+        Damage{"an entry that starts inside another's chain",
+               [](Layout& l, std::string&) {
+                   unsigned big = l.first_cluster("BIG     DAT");
+                   l.set16(l.entry("SMALL   DAT") + 26, l.next(big));
+               },
+               dos::critical_data_error},
+        Damage{"two entries that start at one cluster",
+               [](Layout& l, std::string&) {
+                   l.set16(l.entry("SMALL   DAT") + 26, l.first_cluster("BIG     DAT"));
+               },
+               dos::critical_data_error},
+        Damage{"a lost cluster that links into a chain",
+               [](Layout& l, std::string&) {
+                   unsigned big = l.first_cluster("BIG     DAT");
+                   l.set_next(big + 20, l.next(big));  // far past every file: free until now
+               },
                dos::critical_data_error},
         Damage{"an image cut short",
                [](Layout& l, std::string& b) {

@@ -1,6 +1,8 @@
 #include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "console/cp437.h"
 #include "platform/core/active.h"
 #include "platform/printer/device_stream.h"
+#include "platform/printer/text_job.h"
 #include "tests/support/temp_dir.h"
 
 namespace zeph {
@@ -45,7 +49,7 @@ TEST_F(PrinterTest, AFileIsAppendedToAndOpenedOnlyAtTheFirstByte) {
     std::string out = path("out.prn");
     {
         std::ofstream(out, std::ios::binary) << "before|";
-        Printer printer(out);
+        Printer printer(out, append_cp437);
         fs::remove(out);
         EXPECT_TRUE(printer.end_job());  // no job: nothing opened
         EXPECT_FALSE(fs::exists(out));
@@ -59,14 +63,14 @@ TEST_F(PrinterTest, EveryByteReachesTheFileUnchanged) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     std::string out = path("bytes.prn");
-    Printer printer(out);
+    Printer printer(out, append_cp437);
     EXPECT_TRUE(print(printer, all));
     EXPECT_EQ(read(out), all);
 }
 
 TEST_F(PrinterTest, EachJobIsPipedToItsOwnRunOfTheCommand) {
     std::string out = path("out"), runs = path("runs");
-    Printer printer("|echo run >>'" + runs + "'; cat >>'" + out + "'");
+    Printer printer("|echo run >>'" + runs + "'; cat >>'" + out + "'", append_cp437);
     EXPECT_TRUE(print(printer, "a\tb\x1b\r\n"));
     EXPECT_TRUE(print(printer, "\f\r\n"));
     EXPECT_EQ(read(out), "a\tb\x1b\r\n\f\r\n");
@@ -86,7 +90,7 @@ void PrintTo(const FailingCase& c, std::ostream* os) {
 class PrinterFailure : public PrinterTest, public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(PrinterFailure, GivesTheReasonAndTheNextJobStartsAfresh) {
-    Printer printer(in_dir(GetParam().setting));
+    Printer printer(in_dir(GetParam().setting), append_cp437);
     std::string big(1 << 20, 'x');  // more than a pipe holds, so a command that stops is seen
     for (int job = 1; job <= 2; ++job) {
         EXPECT_FALSE(print(printer, big)) << job;
@@ -109,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The wait hook: a command that has not read for a while, and the user stops the job there.
 TEST_F(PrinterTest, AJobStoppedWhileItWaitsIsDroppedWhereItStands) {
     std::string got = path("got");
-    Printer printer("|sleep 1; cat >'" + got + ".part' && mv '" + got + ".part' '" + got + "'");
+    Printer printer("|sleep 1; cat >'" + got + ".part' && mv '" + got + ".part' '" + got + "'",
+                    append_cp437);
     std::uint64_t waited_us = 0;
     int looks = 0;
-    printer.set_wait_hook([&](std::uint64_t us) {
+    printer.set_wait_hook([&](std::uint64_t us, Printer::StopKey) {
         waited_us += us;
         return ++looks == 3;
     });
@@ -136,46 +141,158 @@ TEST_F(PrinterTest, AJobStoppedWhileItWaitsIsDroppedWhereItStands) {
     EXPECT_LT(printed.size(), sent.size());
 }
 
-TEST_F(PrinterTest, ACommandThatNeverReadsIsLeftToItselfWhenTheJobIsStopped) {
-    Printer printer("|sleep 30");
-    printer.set_wait_hook([](std::uint64_t) { return true; });
-    std::string big(1 << 20, 'x');
-    EXPECT_TRUE(print(printer, big));  // returns: the command is not waited for
-    EXPECT_EQ(printer.error(), "");
+// The user stops each kind of wait for a command that does not finish: the job returns at once
+// with no failure, and the command, left to itself, is ended when the printer is.
+struct StuckCommand {
+    const char* name;
+    const char* command;   // %P: the file it writes its process id to
+    std::size_t job_size;  // more than a pipe holds, or a line
+    // At the job's end the key that stops it is the printer's; before, the program's.
+    Printer::StopKey key;
+};
+
+void PrintTo(const StuckCommand& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(PrinterTest, WithoutASettingOrLpTheJobGoesToLpt1PrnHere) {
+class StuckPrinting : public PrinterTest, public ::testing::WithParamInterface<StuckCommand> {};
+
+TEST_P(StuckPrinting, IsLeftWhenTheUserStopsItAndEndedWithThePrinter) {
+    std::string pid_file = path("pid");
+    std::string command = GetParam().command;
+    command.replace(command.find("%P"), 2, "'" + pid_file + "'");
+    int looks = 0;
+    {
+        Printer printer("|" + command, append_cp437);
+        printer.set_wait_hook([&](std::uint64_t, Printer::StopKey key) {
+            EXPECT_EQ(key, GetParam().key);
+            return ++looks == 3;
+        });
+        EXPECT_TRUE(print(printer, std::string(GetParam().job_size, 'x')));
+        EXPECT_EQ(printer.error(), "");
+        EXPECT_EQ(looks, 3);
+        for (int i = 0; i < 100 && read(pid_file).empty(); ++i) ::usleep(20'000);
+    }
+    pid_t pid = std::stoi(read(pid_file));
+    int status = 0;
+    pid_t r = 0;
+    for (int i = 0; i < 250 && (r = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) ::usleep(20'000);
+    ASSERT_EQ(r, pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, StuckPrinting,
+                         ::testing::Values(StuckCommand{"NeverReads", "echo $$ >%P; exec sleep 60",
+                                                        1 << 20, Printer::StopKey::leave},
+                                           StuckCommand{"NeverEnds", "echo $$ >%P; exec sleep 60",
+                                                        10, Printer::StopKey::take},
+                                           StuckCommand{"StopsReadingButRunsOn",
+                                                        "echo $$ >%P; exec sleep 60 <&-", 1 << 20,
+                                                        Printer::StopKey::leave}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// PATH for the length of a test.
+class PathFor {
+  public:
+    explicit PathFor(const std::string& path)
+        : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~PathFor() { ::setenv("PATH", old_.c_str(), 1); }
+
+  private:
+    std::string old_;
+};
+
+TEST_F(PrinterTest, WithoutASettingOrLpAJobFailsAndNothingIsWritten) {
     fs::path old_dir = fs::current_path();
-    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     fs::current_path(dir_.root());
-    ::setenv("PATH", dir_.root().c_str(), 1);  // no lp here
     {
-        Printer printer(std::nullopt);
-        EXPECT_TRUE(print(printer, "line\r\n\f\r\n"));
+        PathFor no_lp(dir_.path());
+        Printer printer(std::nullopt, append_cp437);
+        EXPECT_FALSE(printer.write("line\r\n", 6));
+        EXPECT_EQ(printer.error(), "no printer: lp is not installed; set ZEPH_LPT1");
+        EXPECT_FALSE(print(printer, "again\r\n"));  // each job says so
     }
-    ::setenv("PATH", old_path.c_str(), 1);
     fs::current_path(old_dir);
-    EXPECT_EQ(read(path("LPT1.PRN")), "line\r\n\f\r\n");
+    EXPECT_TRUE(fs::is_empty(dir_.root()));
 }
 
-TEST_F(PrinterTest, WithLpOnPathEachJobIsSpooledRaw) {
-    std::string out = path("spooled"), fake = path("lp");
-    std::ofstream(fake) << "#!/bin/sh\necho \"$@\" >>'" << out << "'\ncat >>'" << out << "'\n";
+// A document's lines with box lines, an accent, control codes and a form feed of their own, as
+// the viewer sends them, and the text each text destination is given.
+const std::string kJob = "\xDA\xC4\xBF caf\x82 \x9A\r\n\t\x1B\r\n\r\n\f\r\nend\r\n\f\r\n";
+const std::string kText = "┌─┐ café Ü\n○←\n\n♀\nend\n";
+
+struct TextDestination {
+    const char* name;
+    std::string setting;  // %D is the test's directory; empty: lp, a stand-in on PATH
+};
+
+void PrintTo(const TextDestination& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class TextPrinting : public PrinterTest, public ::testing::WithParamInterface<TextDestination> {};
+
+TEST_P(TextPrinting, GivesTheCharactersTheScreenShowsAsUtf8) {
+    std::string out = path("printed"), fake = path("lp");
+    std::ofstream(fake) << "#!/bin/sh\necho $# >>'" << out << ".args'\ncat >>'" << out << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
-    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir_.path() + ":" + old_path).c_str(), 1);
+    PathFor with_lp(dir_.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+    std::optional<std::string> setting;
+    if (!GetParam().setting.empty()) setting = in_dir(GetParam().setting);
     {
-        Printer printer(std::nullopt);
-        EXPECT_TRUE(print(printer, "job\f\r\n"));
+        Printer printer(setting, append_cp437);
+        EXPECT_TRUE(print(printer, kJob));
+        EXPECT_TRUE(print(printer, "\f\r\n"));  // a job of the closing form feed alone
     }
-    ::setenv("PATH", old_path.c_str(), 1);
-    EXPECT_EQ(read(out), "-o raw\njob\f\r\n");
+    EXPECT_EQ(read(out), kText);
+    if (!setting) {
+        EXPECT_EQ(read(out + ".args"), "0\n0\n");  // no -o raw, no options at all
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, TextPrinting,
+                         ::testing::Values(TextDestination{"Lp", ""},
+                                           TextDestination{"File", "utf8:%D/printed"},
+                                           TextDestination{"Command", "utf8:|cat >>%D/printed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The text form of bytes, given whole or a byte at a time: a CR or a form feed is held only
+// until the next byte shows what it is.
+TEST(TextJob, TakesLineEndsAndTheClosingFormFeedApart) {
+    struct Case {
+        std::string job, text;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r\n", "a♪b\n"},  // a CR alone is a character
+        {"a\nb", "a◙b"},        // and so is a LF alone
+        {"a\r", "a♪"},          // held to the end
+        {"\f", "♀"},            // a form feed without its line end
+        {"\f\r", "♀♪"},
+        {"a\f\r\n", "a"},         // the closing form feed goes
+        {"\f\r\n\f\r\n", "♀\n"},  // after a document line of a form feed
+        {"\f\f\r\n", "♀"},
+        {"\f\r\r\n", "♀♪\n"},
+        {std::string("\0\xFF\x7F", 3), "  ⌂"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.job));
+        TextJob whole(append_cp437), bytewise(append_cp437);
+        std::string a, b;
+        whole.add(c.job.data(), c.job.size(), a);
+        whole.end(a);
+        for (char ch : c.job) bytewise.add(&ch, 1, b);
+        bytewise.end(b);
+        EXPECT_EQ(a, c.text);
+        EXPECT_EQ(b, c.text);
+    }
 }
 
 TEST_F(PrinterTest, TheStreamReachesOnlyTheActivePrinterByItsDeviceName) {
     EXPECT_EQ(open_device_stream("LPT1"), nullptr);  // no printer attached
     std::string out = path("out.prn");
-    Printer printer(out);
+    Printer printer(out, append_cp437);
     Active<PrinterPort> scope(printer);
     EXPECT_EQ(open_device_stream("COM1"), nullptr);
     device_stream* s = open_device_stream("lpt1");
