@@ -17,6 +17,21 @@ bool full_errno(int e) {
     return e == ENOSPC || e == EDQUOT;
 }
 
+// Writes all `count` bytes; what was written, -1 when nothing was. `full` tells whether a
+// short write found the target full.
+long write_all(int handle, const void* buffer, long count, bool& full) {
+    const auto* p = static_cast<const char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) full = full_errno(errno);
+        if (n <= 0) return done ? done : -1;
+        done += n;
+    }
+    return done;
+}
+
 }  // namespace
 
 int HostFiles::open(const std::string& name) {
@@ -30,6 +45,7 @@ int HostFiles::create(const std::string& name) {
 }
 
 long HostFiles::read(int handle, void* buffer, long count) {
+    if (!send_if(handle)) return -1;
     auto* p = static_cast<char*>(buffer);
     long done = 0;
     while (done < count) {
@@ -43,35 +59,55 @@ long HostFiles::read(int handle, void* buffer, long count) {
 }
 
 long HostFiles::write(int handle, const void* buffer, long count) {
-    const auto* p = static_cast<const char*>(buffer);
-    long done = 0;
     full_ = false;
-    while (done < count) {
-        ssize_t n = ::write(handle, p + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) full_ = full_errno(errno);
-        if (n <= 0) return done ? done : -1;
-        done += n;
+    if (handle == lost_) return -1;
+    if (count <= 0) return 0;
+    auto n = static_cast<std::size_t>(count);
+    if (handle != gathered_ || gather_.size() + n > GATHER) {
+        bool own = handle == gathered_;
+        if (!send() && own) return -1;  // another file's failure is that file's to report
+        if (n >= GATHER) return write_all(handle, buffer, count, full_);
+        gathered_ = handle;
+        gather_.reserve(GATHER);
     }
-    return done;
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    gather_.insert(gather_.end(), p, p + n);
+    return count;
+}
+
+bool HostFiles::send() {
+    if (gathered_ < 0) return true;
+    long n = static_cast<long>(gather_.size());
+    bool sent = write_all(gathered_, gather_.data(), n, full_) == n;
+    if (!sent) lost_ = gathered_;
+    gather_.clear();
+    gathered_ = -1;
+    return sent;
+}
+
+bool HostFiles::send_if(int handle) {
+    if (handle == lost_) return false;
+    return handle != gathered_ || send();
 }
 
 bool HostFiles::seek(int handle, std::int64_t position) {
-    return position >= 0 && ::lseek(handle, position, SEEK_SET) == position;
+    return send_if(handle) && position >= 0 && ::lseek(handle, position, SEEK_SET) == position;
 }
 
 std::int64_t HostFiles::tell(int handle) {
-    return ::lseek(handle, 0, SEEK_CUR);
+    return send_if(handle) ? ::lseek(handle, 0, SEEK_CUR) : -1;
 }
 
 std::int64_t HostFiles::size(int handle) {
     struct stat st {};
-    if (::fstat(handle, &st) != 0) return -1;
+    if (!send_if(handle) || ::fstat(handle, &st) != 0) return -1;
     return st.st_size;
 }
 
 bool HostFiles::close(int handle) {
-    return ::close(handle) == 0;
+    bool sent = send_if(handle);
+    if (handle == lost_) lost_ = -1;
+    return ::close(handle) == 0 && sent;
 }
 
 bool HostFiles::remove(const std::string& name) {

@@ -38,7 +38,22 @@ std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
     // Every step starts below the limit, less than CHUNKSIZE into pDest, so the longest step
     // and its copy's overrun stay well inside DESTSIZE.
     std::uint32_t o = 0;
+    const std::uint64_t end = textsize < part.limit ? textsize : part.limit;
     while (part.count < textsize) {
+        // A step gives at most MAX_MATCH bytes, so steps that start further than that from
+        // the end and the limit, up to the spinner's next character, need no check between
+        // them: a loop of its own, with all it needs in registers.
+        if (end - part.count > MAX_MATCH && part.spin.ticker != 0) {
+            const std::uint32_t from = o;
+            const std::uint32_t stop = o + static_cast<std::uint32_t>(end - part.count - MAX_MATCH);
+            unsigned steps = part.spin.ticker;
+            do {
+                o += DecodeStep(in, pDest, o, pWork, part.r);
+            } while (--steps != 0 && o < stop);
+            part.spin.ticker = static_cast<std::uint16_t>(steps);
+            part.count += o - from;
+            continue;
+        }
         unsigned n = DecodeStep(in, pDest, o, pWork, part.r);
         o += n;
         part.count += n;

@@ -3,9 +3,7 @@
 
 namespace zeph {
 
-std::uint16_t freq[TREE_SIZE + 1];
-std::int16_t son[TREE_SIZE];
-std::int16_t prnt[TREE_SIZE + N_CHAR];
+TreeArrays tree;
 
 std::uint64_t getbuf;
 unsigned getlen;

@@ -174,6 +174,19 @@ TEST_F(Decoder, SpinnerTurnsDuringALongStream) {
     EXPECT_GE(host.spins.size(), 100000u / SPIN_STEPS - 1);
 }
 
+// One character every SPIN_STEPS steps, whatever the count stood at before, across chunks:
+// literals only, so that every byte is one step.
+TEST_F(Decoder, ChunkedSpinnerDrawsOncePerSpinSteps) {
+    lzenc::EncodeOptions literals;
+    literals.matches = false;
+    for (std::size_t steps : {std::size_t{SPIN_STEPS} * 3, std::size_t{SPIN_STEPS} * 70}) {
+        host.spins.clear();
+        Bytes data = make_data(Kind::text, steps);
+        EXPECT_EQ(part(lzenc::encode_stream(data, literals)), data);
+        EXPECT_EQ(host.spins.size(), steps / SPIN_STEPS) << steps << " steps";
+    }
+}
+
 // Damaged streams decode to exactly the plain decoder's bytes, and the driver leaves the
 // file where the plain byte-at-a-time reader stands.
 TEST_F(Decoder, DamagedStreamsMatchThePlainDecoder) {

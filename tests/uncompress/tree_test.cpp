@@ -11,9 +11,9 @@ namespace zeph {
 namespace {
 
 bool same_tree(const lzenc::AdaptiveTree& ref) {
-    return std::memcmp(ref.freq, freq, sizeof freq) == 0 &&
-           std::memcmp(ref.son, son, sizeof son) == 0 &&
-           std::memcmp(ref.prnt, prnt, sizeof prnt) == 0;
+    return std::memcmp(ref.freq, freq, sizeof ref.freq) == 0 &&
+           std::memcmp(ref.son, son, sizeof ref.son) == 0 &&
+           std::memcmp(ref.prnt, prnt, sizeof ref.prnt) == 0;
 }
 
 struct SymbolMix {

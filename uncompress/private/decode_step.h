@@ -32,9 +32,11 @@ inline int DecodeChar(BitBuffer& in) {
 // Decodes one step into out[o...], where out[0] is the first byte of this call's output and
 // the ring (at ring index r0 for out[0]) holds what came before it. The ring itself is
 // brought up to date only at the end of the call (SyncRing). A match copy may write up to
-// 7 bytes past its end; the caller leaves room. Returns the bytes produced.
-inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
-                           const std::uint8_t* ring, unsigned r0) {
+// 7 bytes past its end, a short one 16 bytes in all: MAX_MATCH + 8 bytes from the step's
+// start cover both, and the caller leaves them. Returns the bytes produced. Always in line,
+// also where a driver has it twice: as a call it would keep the accumulator in memory.
+[[gnu::always_inline]] inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
+                                                  const std::uint8_t* ring, unsigned r0) {
     FillBits(in);
     int c = DecodeChar(in);
     if (c < 256) {
@@ -44,6 +46,14 @@ inline unsigned DecodeStep(BitBuffer& in, std::uint8_t* out, std::uint32_t o,
     unsigned d = DecodePosition(in) + 1;  // distance back: 1 to 4,096
     unsigned length = static_cast<unsigned>(c) - 253;
     std::uint8_t* dst = out + o;
+    if (d <= o && d >= 16 && length <= 16) {  // a short match from 16 or more back: one copy
+        std::uint64_t a, b;
+        std::memcpy(&a, dst - d, 8);
+        std::memcpy(&b, dst - d + 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + 8, &b, 8);
+        return length;
+    }
     if (d <= o) {
         const std::uint8_t* src = dst - d;
         if (d >= 8) {

@@ -20,10 +20,19 @@ inline constexpr int RING_START = RING_SIZE - MAX_MATCH;  // 4,036: first byte w
 
 // The tree: node counts (entry TREE_SIZE is the 0xFFFF sentinel), child links (a value of
 // TREE_SIZE or more is the leaf of symbol value - TREE_SIZE) and parent links (entries
-// TREE_SIZE + s give the node of symbol s's leaf).
-extern std::uint16_t freq[TREE_SIZE + 1];
-extern std::int16_t son[TREE_SIZE];
-extern std::int16_t prnt[TREE_SIZE + N_CHAR];
+// TREE_SIZE + s give the node of symbol s's leaf; one more entry takes the update's store of
+// a second child link for a child that is a leaf, so that it needs no branch). One record,
+// so that the hot loops reach all three from one base register.
+struct TreeArrays {
+    std::uint16_t freq[TREE_SIZE + 1];
+    std::int16_t son[TREE_SIZE];
+    std::int16_t prnt[TREE_SIZE + N_CHAR + 1];  // the last: PRNT_SINK
+};
+inline constexpr int PRNT_SINK = TREE_SIZE + N_CHAR;
+extern TreeArrays tree;
+inline constexpr auto& freq = tree.freq;
+inline constexpr auto& son = tree.son;
+inline constexpr auto& prnt = tree.prnt;
 // The links as unsigned node numbers (they are never negative): indexes that need no sign
 // extension on the hot paths.
 inline unsigned Son(unsigned n) {

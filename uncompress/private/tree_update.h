@@ -44,15 +44,18 @@ inline int LastOfRun(int n, unsigned v) {
     return lo;
 }
 
-// Swaps the subtrees below nodes n and l.
+// Swaps the subtrees below nodes n and l. A child that is a leaf has no second link: its
+// store goes to the sink.
 inline void Exchange(int n, int l) {
     unsigned i = Son(static_cast<unsigned>(n));
-    prnt[i] = static_cast<std::int16_t>(l);
-    if (i < TREE_SIZE) prnt[i + 1] = static_cast<std::int16_t>(l);
     unsigned j = Son(static_cast<unsigned>(l));
+    unsigned i1 = i < TREE_SIZE ? i + 1 : PRNT_SINK;
+    unsigned j1 = j < TREE_SIZE ? j + 1 : PRNT_SINK;
+    prnt[i] = static_cast<std::int16_t>(l);
+    prnt[i1] = static_cast<std::int16_t>(l);
     son[l] = static_cast<std::int16_t>(i);
     prnt[j] = static_cast<std::int16_t>(n);
-    if (j < TREE_SIZE) prnt[j + 1] = static_cast<std::int16_t>(n);
+    prnt[j1] = static_cast<std::int16_t>(n);
     son[n] = static_cast<std::int16_t>(j);
 }
 
