@@ -106,7 +106,8 @@ Machine::Machine(const Settings& settings, Options options)
     speaker_scope_.emplace(speaker_);
     ports_scope_.emplace(ports_);
     printer_scope_.emplace(printer_);
-    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path());
+    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path(),
+                                       settings_.disk_sets);
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
@@ -121,8 +122,10 @@ Machine::Machine(const Settings& settings, Options options)
         show_disks();
     };
     show_disks();
-    // Only a changer's title has the hint to give.
-    if (!drives_->disks_in_changers().empty()) asks_for_disk_ = std::move(options.asks_for_disk);
+    drives_->set_disk_moved_hook([this] { show_disks(); });
+    // Only a changer's title has the hint to give: a disk set finds its disks itself.
+    for (const auto& d : drives_->disks_in_changers())
+        if (!d.set) asks_for_disk_ = options.asks_for_disk;
     console_->set_change_hook([this](const ScreenModel& screen) { screen_changed(screen); });
     // ZEPH_FM=none: no card, and its ports float.
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)

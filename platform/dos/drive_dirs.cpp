@@ -83,7 +83,8 @@ int Drives::chdir(const std::string& path) {
         [&](const ImagePtr& image) {
             std::vector<fat::Entry> entries;
             return image_failure(image->list(names, names.size(), entries));
-        });
+        },
+        true);
     if (r < 0) return -1;
     cwd_[p.path.drive] = names;
     return 0;
@@ -221,7 +222,8 @@ int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {
                     found.push_back({e.name, e.attrib, e.time, e.date, e.size});
             }
             return found.empty() ? none_found() : Step{};
-        });
+        },
+        !wild);
     if (r < 0) return -1;
     ff.pending = std::move(found);
     return findnext(ff);

@@ -80,7 +80,8 @@ int Drives::open(const std::string& path, int access, bool append) {
             if (e.attrib & dos::attr_directory) return Step{0, 0, dos::err_access_denied};
             opened.image = image;
             return image_failure(image->open_file(e, opened.file));
-        });
+        },
+        true);
     if (r < 0) return -1;
     return new_handle(std::move(opened));
 }

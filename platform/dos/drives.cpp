@@ -53,7 +53,7 @@ int error_of_critical(int code) {
 
 }  // namespace
 
-Drives::Drives(const Map& map, const fs::path& working_dir) {
+Drives::Drives(const Map& map, const fs::path& working_dir, const Sets& sets) {
     std::error_code ec;
     fs::path wd = fs::absolute(working_dir, ec).lexically_normal();
     int highest = -1;
@@ -65,6 +65,7 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
         drives_[i].given = dirs;
         for (const auto& d : dirs) drives_[i].absolute.push_back((wd / d).lexically_normal());
         drives_[i].images.resize(dirs.size());
+        drives_[i].set = sets[i] && dirs.size() > 1;
     }
     count_ = std::max(3, highest + 1);
 
@@ -95,7 +96,7 @@ fs::path Drives::directory(int drive) const {
 void Drives::change_disks() {
     for (int i = 0; i < 26; ++i) {
         Changer& c = drives_[i];
-        if (c.absolute.size() < 2) continue;
+        if (c.absolute.size() < 2 || c.set) continue;
         c.in_drive = (c.in_drive + 1) % c.absolute.size();
         cwd_[i].clear();
     }
@@ -110,7 +111,7 @@ std::vector<Drives::DiskInDrive> Drives::disks_in_changers() const {
         out.push_back(
             {i, c.given[c.in_drive],
              p.has_filename() ? p.filename().string() : p.parent_path().filename().string(),
-             static_cast<int>(c.in_drive) + 1, static_cast<int>(c.absolute.size())});
+             static_cast<int>(c.in_drive) + 1, static_cast<int>(c.absolute.size()), c.set});
     }
     return out;
 }
@@ -165,7 +166,8 @@ bool Drives::retry_after(const Step& s, Access access) {
     return action == dos::resume_retry;
 }
 
-long Drives::attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image) {
+long Drives::attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image,
+                     bool lookup) {
     if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
     // Only the floppy letters are drives without a disk; from C: up an unmapped letter is none.
     if (!mapped(drive) && drive >= 2) return fail(dos::err_invalid_drive);
@@ -173,8 +175,37 @@ long Drives::attempt(int drive, Access access, const RootStep& step, const Image
     while (true) {
         Step s = try_once(drive, access, step, on_image);
         if (!s.failed()) return s.value;
+        if (lookup && access == Access::read && found_on_another_disk(drive, s, step, on_image))
+            continue;
         if (!retry_after(s, access)) return -1;
     }
+}
+
+bool Drives::found_on_another_disk(int drive, const Step& missed, const RootStep& step,
+                                   const ImageStep& on_image) {
+    Changer& c = drives_[drive];
+    bool absent = missed.dos_error == dos::err_file_not_found ||
+                  missed.dos_error == dos::err_path_not_found || missed.host_errno == ENOENT ||
+                  missed.host_errno == ENOTDIR || missed.host_errno == ENOMEDIUM;
+    if (!c.set || !absent) return false;
+    // The disk in the drive answered; of the others, only the one that has the name may, so
+    // that a name on two disks never gives the wrong one's file. A disk that cannot be read
+    // has nothing to give.
+    const std::size_t here = c.in_drive, n = c.absolute.size();
+    std::size_t found = here;
+    for (std::size_t k = 1; k < n; ++k) {
+        c.in_drive = (here + k) % n;
+        if (try_once(drive, Access::read, step, on_image).failed()) continue;
+        if (found != here) {
+            found = here;
+            break;
+        }
+        found = c.in_drive;
+    }
+    c.in_drive = found;
+    if (found == here) return false;
+    if (moved_) moved_();
+    return true;
 }
 
 Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,

@@ -27,7 +27,10 @@ class Drives {
     // map: the host directories or images of each drive (several: a disk changer, the first in
     // the drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
     // it empty. The current drive is the one whose directory holds working_dir, else C:.
-    Drives(const Map& map, const std::filesystem::path& working_dir);
+    // sets: the drives whose several disks are a disk set, not a changer: a lookup that the
+    // disk in the drive cannot answer puts in the one other disk that has the name.
+    using Sets = std::array<bool, 26>;
+    Drives(const Map& map, const std::filesystem::path& working_dir, const Sets& sets = {});
     ~Drives();
     Drives(const Drives&) = delete;
     Drives& operator=(const Drives&) = delete;
@@ -39,7 +42,8 @@ class Drives {
     std::filesystem::path directory(int drive) const;
 
     // Disk changers: the host's Ctrl-F4 puts the next directory into every changer drive,
-    // after the last the first again. A changed drive's current directory is its root.
+    // after the last the first again. A changed drive's current directory is its root. A disk
+    // set follows its lookups instead.
     void change_disks();
     struct DiskInDrive {
         int drive;              // 0 = A
@@ -47,8 +51,12 @@ class Drives {
         std::string name;       // its last component, for a title line ("disk3")
         int number;             // 1-based place in the changer
         int disks;              // directories in the changer
+        bool set = false;       // a disk set, which Ctrl-F4 does not turn
     };
+    // The disks in the changers and the disk sets.
     std::vector<DiskInDrive> disks_in_changers() const;
+    // Called when a disk set has put another of its disks into its drive.
+    void set_disk_moved_hook(std::function<void()> hook) { moved_ = std::move(hook); }
 
     // The critical-error hook. The handler gets the critical-error code and answers with
     // dos::hardresume (or its return value): retry repeats the operation, abort ends the
@@ -97,6 +105,7 @@ class Drives {
         std::vector<std::filesystem::path> absolute;            // taken from the working directory
         std::vector<std::shared_ptr<const fat::Image>> images;  // as last read, by disk
         std::size_t in_drive = 0;
+        bool set = false;
     };
     struct Handle {
         host_dir::Fd fd;
@@ -125,8 +134,15 @@ class Drives {
     int fail(int dos_error);
     // Runs step on the drive's root (on_image on its image) until it succeeds, fails plainly,
     // or the critical-error handler gives up; the result is the step's value, or -1 with
-    // last_error set. A write on an image is write-protect without any step.
-    long attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image = {});
+    // last_error set. A write on an image is write-protect without any step. lookup: the step
+    // looks for one name, which a disk set may find on another of its disks.
+    long attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image = {},
+                 bool lookup = false);
+    // After a lookup on a disk set found no such entry (or no disk) in the drive: puts into the
+    // drive the one other disk of the set on which the same step succeeds. False, the drive as
+    // it was, when none or several do.
+    bool found_on_another_disk(int drive, const Step& missed, const RootStep& step,
+                               const ImageStep& on_image);
     // One try of attempt's.
     Step try_once(int drive, Access access, const RootStep& step, const ImageStep& on_image);
     // The image now in the drive, read again when its file changed.
@@ -160,6 +176,7 @@ class Drives {
     int handler_depth_ = 0;
     FaultHook fault_;
     std::function<void()> busy_;
+    std::function<void()> moved_;
     int last_error_ = 0;
 };
 

@@ -84,6 +84,7 @@ struct Install {
             zeph::testing::run_program({(bin_dir() / "install").string(), args, env, tree.path()});
         status = r.status;
         shots = testing::read_snapshots((tree / "screens").string());
+        out = r.out;
         return r;
     }
 
@@ -379,6 +380,42 @@ TEST(InstallEndToEnd, ADirectoryNamedTmpfileGivesOneMessage) {
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
     }
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+// The seven disks given as arguments (or as a '+' set) are drive A:, which finds each disk by
+// its marker: three Enters install them, no disk is asked for after the first, no Ctrl-F4.
+TEST(InstallEndToEnd, TheDisksAsArgumentsNeedNoChanging) {
+    std::vector<std::string> images, dirs, shuffled;
+    for (int k = 1; k <= 7; ++k) {
+        images.push_back((sample() / ("disk" + std::to_string(k) + ".img")).string());
+        dirs.push_back((sample() / ("disk" + std::to_string(k))).string());
+    }
+    for (int k : {3, 1, 7, 2, 6, 4, 5}) shuffled.push_back(dirs[k - 1]);
+    std::string set = dirs[0];
+    for (int k = 1; k < 7; ++k) set += "+" + images[k];
+    struct Case {
+        const char* what;
+        std::vector<std::string> disks;
+        std::string drive_a;
+    } cases[] = {
+        {"images", images, ""},
+        {"directories", dirs, ""},
+        {"directories in any order", shuffled, ""},
+        {"ZEPH_DRIVE_A with +", {}, set},
+    };
+    for (const Case& c : cases) {
+        Install in;
+        std::vector<std::string> args = {"--target", in.tree.path("c")};
+        args.insert(args.end(), c.disks.begin(), c.disks.end());
+        std::vector<std::string> env = {"ZEPH_DISPLAY=headless", "ZEPH_KEYS=Enter Enter Enter"};
+        if (!c.drive_a.empty()) env.push_back("ZEPH_DRIVE_A=" + c.drive_a);
+        auto r = in.command(args, env);
+        expect_complete(in);
+        ASSERT_EQ(in.shots.size(), 4u) << c.what;  // drive, directory, disk 1, the end
+        EXPECT_TRUE(in.sums_match()) << c.what;
+        EXPECT_TRUE(in.swap_is_whole()) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
 }
 
 // --yes with no terminal: the dialogs' answers taken, a line on standard error for each disk
