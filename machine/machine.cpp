@@ -123,6 +123,8 @@ Machine::Machine(const Settings& settings, Options options)
     };
     show_disks();
     drives_->set_disk_moved_hook([this] { show_disks(); });
+    program_ = options.program;
+    console_->set_key_wait_hook([this] { failure_at_key_ = drives_->take_host_failure(); });
     // Only a changer's title has the hint to give: a disk set finds its disks itself.
     for (const auto& d : drives_->disks_in_changers())
         if (!d.set) asks_for_disk_ = options.asks_for_disk;
@@ -241,7 +243,15 @@ int Machine::run(const std::function<int()>& body) {
         status = e.status;
     }
     finish();
+    std::string line = failure_line(status);
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     return status;
+}
+
+std::string Machine::failure_line(int status) const {
+    if (status == 0 || !failure_at_key_) return "";
+    return program_ + ": " + outside_text(failure_at_key_->file, {.limit = 200}) + ": " +
+           failure_at_key_->reason;
 }
 
 int run_program(int argc, char** argv, Machine::Options options,

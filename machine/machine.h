@@ -74,8 +74,13 @@ class Machine {
     PcDevices* devices() { return devices_.get(); }
 
     // Runs a program's body: its return value, or the status it ended with through dos_exit.
-    // The display is finished (the terminal restored) before it returns.
+    // The display is finished (the terminal restored) before it returns. A run that ends
+    // unsuccessfully after a question the program put over a failure of the host (a critical
+    // error's box, an error box) then says it in one line on standard error: the host file
+    // and the system's reason.
     int run(const std::function<int()>& body);
+    // That line, or "" (for tests).
+    std::string failure_line(int status) const;
 
     // Called by the host's disk-change key (Ctrl-F4).
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
@@ -124,6 +129,9 @@ class Machine {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
+    std::string program_;
+    // The host's failure behind the question the program last waited for a key at.
+    std::optional<Drives::HostFailure> failure_at_key_;
     // The first picture that could not be written and why, said at the end.
     std::optional<std::pair<std::string, std::string>> picture_failure_;
 };

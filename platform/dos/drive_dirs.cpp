@@ -74,6 +74,7 @@ int Drives::chdir(const std::string& path) {
     if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
     if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
     const auto& names = p.path.names;
+    where_ = {p.path.drive, names};
     long r = attempt(
         p.path.drive, Access::read,
         [&](int root) {

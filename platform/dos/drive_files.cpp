@@ -61,7 +61,7 @@ int Drives::open(const std::string& path, int access, bool append) {
     dos_names::Path p;
     if (!parse_entry(path, p)) return -1;
     const auto& names = p.names;
-    Handle opened{{}, p.drive, append};
+    Handle opened{{}, p.drive, append, names};
     long r = attempt(
         p.drive, access == 0 ? Access::read : Access::write,
         [&](int root) {
@@ -97,7 +97,8 @@ int Drives::creat(const std::string& path, bool append) {
         if (Step s = resolve_parent(root, names, rel); s.failed()) return s;
         host_dir::Entry e;
         int r = dirs_.find(root, rel, names.back(), e);
-        if (r == 0 && S_ISDIR(e.st.st_mode)) return Step{0, 0, dos::err_access_denied};
+        // Access denied, as DOS has it; the host's reason is kept for the failure's line.
+        if (r == 0 && S_ISDIR(e.st.st_mode)) return Step{0, EISDIR, 0};
         if (r < 0 && r != -ENOENT) return Step{0, -r, 0};
         // An existing file keeps its host name; a new one gets the upper-case 8.3 name.
         const std::string& host = r == 0 ? e.host : names.back();
@@ -113,7 +114,7 @@ int Drives::creat(const std::string& path, bool append) {
         return s;
     });
     if (r < 0) return -1;
-    return new_handle({std::move(fd), p.drive, append});
+    return new_handle({std::move(fd), p.drive, append, names});
 }
 
 long Drives::read(int h, void* buf, unsigned count) {
@@ -149,7 +150,10 @@ long Drives::write(int h, const void* buf, unsigned count) {
             ssize_t put = ::write(hd.fd.get(), p + done, n - done);
             if (put < 0 && errno == EINTR) continue;
             // A full disk (or quota, or file-size limit): DOS reports a short count.
-            if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+            if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+                note_failure(errno, -1);
+                break;
+            }
             if (put < 0 && done == 0) {
                 if (errno == EBADF) return {0, 0, dos::err_access_denied};  // read-only
                 return {0, errno, 0};

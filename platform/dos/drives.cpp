@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/core/program_exit.h"
 
@@ -134,7 +135,43 @@ bool Drives::parse_entry(const std::string& path, dos_names::Path& out, bool wil
     }
     if (p.path.names.empty()) return fail(dos::err_access_denied), false;  // a drive's root
     out = std::move(p.path);
+    where_ = {out.drive, out.names};
     return true;
+}
+
+void Drives::note_failure(int host_errno, int critical) {
+    if (failure_ || !mapped(where_.drive)) return;
+    // A name that is absent is an answer, not a failure; so is what the DOS side refuses.
+    if (host_errno == ENOENT || host_errno == ENOTDIR || (!host_errno && critical < 0)) return;
+    const Changer& c = drives_[where_.drive];
+    std::string disk = c.given[c.in_drive];
+    if (host_errno == ENOMEDIUM) {
+        failure_ = HostFailure{disk, std::strerror(ENOENT)};
+        return;
+    }
+    if (critical >= 0 && !host_errno) {
+        // Found on the DOS side: the damage of an image, or a write on one.
+        static const char* const damage[] = {"",
+                                             "",
+                                             "",
+                                             "",
+                                             "data error",
+                                             "",
+                                             "",
+                                             "",
+                                             "sector not found",
+                                             "",
+                                             "",
+                                             "",
+                                             "general failure"};
+        failure_ = critical == dos::critical_write_protect
+                       ? HostFailure{disk, "a disk image is never written"}
+                       : HostFailure{disk, std::string(damage[critical]) + " in the disk image"};
+        return;
+    }
+    std::string file = disk;
+    for (const auto& name : where_.names) file += "/" + name;
+    failure_ = HostFailure{file, std::strerror(host_errno)};
 }
 
 int Drives::fail(int dos_error) {
@@ -144,6 +181,7 @@ int Drives::fail(int dos_error) {
 
 bool Drives::retry_after(const Step& s, Access access) {
     int code = s.critical >= 0 ? s.critical : critical_code(s.host_errno, access);
+    note_failure(s.host_errno, code);
     if (code < 0) {
         last_error_ = s.dos_error ? s.dos_error : dos_error_of(s.host_errno);
         return false;
@@ -234,6 +272,7 @@ long Drives::attempt_handle(int h, Access access, const std::function<Step(Handl
     while (true) {
         Handle* hd = handle(h);
         if (!hd) return fail(dos::err_invalid_handle);
+        where_ = {hd->drive, hd->names};
         int injected = fault_ ? fault_(hd->drive, access) : 0;
         Step s = injected ? Step{0, injected, 0} : step(*hd);
         if (!s.failed()) return s.value;

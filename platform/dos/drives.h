@@ -5,7 +5,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dir_cache.h"
@@ -77,6 +79,16 @@ class Drives {
     // The DOS error code of the last failed call (dos::error).
     int last_error() const { return last_error_; }
 
+    // What the host said when a call failed for a reason of its own (not a name that is
+    // absent), or a full disk cut a write short: the host file, as the drive's setting names
+    // its disk, and the system's reason. The first since the last take, for the line a
+    // program's end gives.
+    struct HostFailure {
+        std::string file;
+        std::string reason;
+    };
+    std::optional<HostFailure> take_host_failure() { return std::exchange(failure_, {}); }
+
     // The calls themselves; see platform/dos/dos.h for their DOS meaning.
     int getdisk() const { return current_; }
     int setdisk(int drive);
@@ -111,6 +123,7 @@ class Drives {
         host_dir::Fd fd;
         int drive;
         bool append;
+        std::vector<std::string> names = {};  // the file, for a failure's line
         // A file of a disk image: read from the image, never written.
         std::shared_ptr<const fat::Image> image = nullptr;
         fat::File file = {};
@@ -177,6 +190,15 @@ class Drives {
     FaultHook fault_;
     std::function<void()> busy_;
     std::function<void()> moved_;
+    // The entry the call at work is about: what a failure it meets names.
+    struct Where {
+        int drive = -1;
+        std::vector<std::string> names;
+    };
+    Where where_;
+    std::optional<HostFailure> failure_;
+    // Keeps a failure of the call at work (the first since the last take).
+    void note_failure(int host_errno, int critical);
     int last_error_ = 0;
 };
 

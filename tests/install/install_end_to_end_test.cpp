@@ -375,6 +375,10 @@ TEST(InstallEndToEnd, ADirectoryNamedTmpfileGivesOneMessage) {
     ASSERT_EQ(in.shots.size(), 5u);  // the dialogs, the disk prompt, the one message, the end
     EXPECT_TRUE(
         in.shots[3].shows("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
+    // After the final screen, the host's reason.
+    EXPECT_TRUE(in.out.ends_with("Installation of Zeph not complete.\ninstall: " +
+                                 in.target().string() + "/TMPFILE: Is a directory\n"))
+        << in.out;
     for (auto& e : fs::directory_iterator(in.target())) {
         if (!e.is_regular_file()) continue;
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
@@ -447,8 +451,8 @@ TEST(InstallEndToEnd, YesSaysTheQuestionItCannotAnswer) {
     } cases[] = {
         {"a wrong disk", (sample() / "disk2").string(), 1, "install: Not the right disk\n",
          "Installation of Zeph not complete.\n"},
-        {"an empty changer drive", "", 4, "install: Make sure the disk is firmly in the drive\n",
-         ""},
+        // Then the reason, after the final screen.
+        {"a drive with no disk", "", 4, "install: Make sure the disk is firmly in the drive\n", ""},
     };
     for (const Case& c : cases) {
         Install in;
@@ -458,7 +462,10 @@ TEST(InstallEndToEnd, YesSaysTheQuestionItCannotAnswer) {
         if (!c.disk.empty()) args.push_back(c.disk);
         auto r = in.command(args, env);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.err, c.err) << c.what;
+        std::string reason =
+            c.disk.empty() ? "install: " + in.tree.path("none") + ": No such file or directory\n"
+                           : "";
+        EXPECT_EQ(r.err, c.err + reason) << c.what;
         EXPECT_EQ(r.out, c.out) << c.what;
         EXPECT_EQ(in.files(), 0) << c.what;
     }
