@@ -17,15 +17,16 @@ namespace {
 
 std::string usage(const std::string& command) {
     return "Usage: " + command + " [OPTION]... [DISK]...\n" +
-           "Installs the Zeph product from its seven disks: it asks for the floppy drive and\n"
-           "the target directory (C:\\ZEPH at first), copies the files, unpacks the packed\n"
-           "ones and writes a swap file. Keys only; Esc ends the installation.\n"
+           "Installs the Zeph product from its seven disks: it asks for the floppy drive\n"
+           "and the target directory (C:\\ZEPH at first), copies the files, unpacks the\n"
+           "packed ones and writes a swap file. Keys only; Esc ends the installation.\n"
            "\n"
            "Each DISK is a directory or a floppy image, in disk order. Together they are\n"
-           "drive A:, which holds whichever of them has the file the installer looks for, so\n"
-           "no disk is changed by hand. Without DISKs the disks are those of ZEPH_DRIVE_A (or\n"
-           "ZEPH_DRIVE_B); where several are separated by ':' (a disk changer), Ctrl-F4 puts\n"
-           "the next one into the drive.\n"
+           "drive A:, a disk set, which holds whichever of them has the file the installer\n"
+           "looks for: no disk is changed by hand. Without DISKs the disks are those of\n"
+           "ZEPH_DRIVE_A (or ZEPH_DRIVE_B), a set when separated by '+'; separated by ':'\n"
+           "they are a disk changer, and Ctrl-F4 puts the next disk into the drive (the\n"
+           "title says \"Ctrl-F4: next disk\" while one is asked for).\n"
            "\n"
            "  --target DIR  drive C: is DIR, made if missing (default: ZEPH_DRIVE_C, else\n"
            "                the current directory); the product goes to C:\\ZEPH in it\n"
