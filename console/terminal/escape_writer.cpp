@@ -90,6 +90,7 @@ bool EscapeWriter::reach(int col, int row, std::uint8_t attr) {
 
 void EscapeWriter::save_cursor() {
     if (caps_.save_cursor.empty() || col_ == 0 || row_ == 0 || attr_ < 0) return;
+    if (saved_.col == col_ && saved_.row == row_ && saved_.attr == attr_) return;
     out_ += caps_.save_cursor;
     saved_ = {col_, row_, attr_};
 }
