@@ -92,6 +92,9 @@ class Machine {
     }
 
   private:
+    // The sound rendered after every wait and poll of the clock, in real-time slices for a
+    // device that plays as the clock runs.
+    void hang_sound_on_clock();
     // The display for the settings, on the machine's clock.
     void make_display(const Settings& settings, const Options& options);
     // The sound rendered to the end, the display finished (the terminal restored), then a
@@ -113,6 +116,12 @@ class Machine {
     bool asking_for_disk_ = false;
     std::vector<std::function<void(const ScreenModel&)>> watchers_;
     std::unique_ptr<Clock> clock_;
+    // The controlling terminal, opened for the keys when standard input is not a terminal (a
+    // pipe bringing a document); closed after the display.
+    struct KeysTerminal {
+        int fd = -1;
+        ~KeysTerminal();
+    } keys_terminal_;
     std::unique_ptr<Display> display_;
     HeadlessDisplay* headless_ = nullptr;
     std::unique_ptr<Console> console_;
@@ -132,6 +141,8 @@ class Machine {
     std::string program_;
     // The host's failure behind the question the program last waited for a key at.
     std::optional<Drives::HostFailure> failure_at_key_;
+    // Why the sound device could not be opened when SDL is missing, said at the end.
+    std::string sound_failure_;
     // The first picture that could not be written and why, said at the end.
     std::optional<std::pair<std::string, std::string>> picture_failure_;
 };
