@@ -147,9 +147,9 @@ bool read_drives(const EnvLookup& lookup, const char* prefix, const char* accept
         bool whole = !value->empty() && ::stat(value->c_str(), &st) == 0;
         bool changer = value->find(':') != std::string::npos;
         bool set = sets && value->find('+') != std::string::npos;
-        std::vector<std::string> parts =
-            whole || (changer && set) ? std::vector<std::string>{*value}
-                                      : split(*value, set ? '+' : ':');
+        std::vector<std::string> parts = whole || (changer && set)
+                                             ? std::vector<std::string>{*value}
+                                             : split(*value, set ? '+' : ':');
         bool refused = !whole && changer && set;
         for (const auto& part : parts) refused = refused || part.empty();
         if (refused) {
