@@ -71,6 +71,18 @@ bool for_want_of_a_name(const DiskResult& r) {
            r.dos_error == dos::err_no_more_files || r.dos_error == dos::err_access_denied;
 }
 
+// What a critical error found on a disk image's side says of its damage.
+const char* damage_of(int critical) {
+    switch (critical) {
+        case dos::critical_data_error:
+            return "data error";
+        case dos::critical_sector_not_found:
+            return "sector not found";
+        default:
+            return "general failure";
+    }
+}
+
 }  // namespace
 
 Drives::Drives(const Map& map, const fs::path& working_dir, const Sets& sets)
@@ -168,22 +180,9 @@ void Drives::note_failure(int host_errno, int critical) {
     }
     if (critical >= 0 && !host_errno) {
         // Found on the DOS side: the damage of an image, or a write on one.
-        static const char* const damage[] = {"",
-                                             "",
-                                             "",
-                                             "",
-                                             "data error",
-                                             "",
-                                             "",
-                                             "",
-                                             "sector not found",
-                                             "",
-                                             "",
-                                             "",
-                                             "general failure"};
         failure_ = critical == dos::critical_write_protect
                        ? HostFailure{disk, "a disk image is never written"}
-                       : HostFailure{disk, std::string(damage[critical]) + " in the disk image"};
+                       : HostFailure{disk, std::string(damage_of(critical)) + " in the disk image"};
         return;
     }
     std::string file = disk;

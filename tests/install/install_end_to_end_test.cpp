@@ -197,24 +197,31 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
     struct Case {
         const char* what;
         std::function<void(Layout&, std::string&)> edit;
+        const char* damage;  // as the line after the end names it
     } cases[] = {
-        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); }},
+        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); },
+         "general failure"},
         {"cluster outside",
-         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); }},
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); },
+         "sector not found"},
         {"loop",
          [](Layout& l, std::string&) {
              unsigned first = l.first_cluster("BRIDGE  PIC");
              l.set_next(l.next(first), first);
-         }},
+         },
+         "data error"},
         {"ends early",
-         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); }},
+         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); },
+         "data error"},
         {"longer than its chain",
-         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); }},
-        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }},
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); },
+         "data error"},
+        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }, "sector not found"},
         {"cross-linked",
          [](Layout& l, std::string&) {
              l.set16(l.entry("ZEPH    CFG") + 26, l.next(l.first_cluster("BRIDGE  PIC")));
-         }},
+         },
+         "data error"},
     };
     for (const auto& c : cases) {
         Install in;
@@ -227,6 +234,10 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
         int boxes = 0;
         for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
         EXPECT_EQ(boxes, 2) << c.what;  // the error, and again after Enter retried
+        EXPECT_TRUE(in.out.ends_with("install: " + (in.tree / "all.img").string() + ": " +
+                                     c.damage + " in the disk image\n"))
+            << c.what << "\n"
+            << in.out;
         if (fs::exists(in.target())) {
             for (auto& e : fs::directory_iterator(in.target()))
                 EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << c.what << e.path();
@@ -247,6 +258,8 @@ TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
     int boxes = 0;
     for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
     EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(in.out.ends_with("install: " + img.string() + ": a disk image is never written\n"))
+        << in.out;
     EXPECT_TRUE(file_bytes(img) == before);
 }
 
