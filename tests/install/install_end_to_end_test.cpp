@@ -445,15 +445,23 @@ TEST(InstallEndToEnd, TheDisksAsArgumentsNeedNoChanging) {
 // and phase, the closing lines on standard output.
 TEST(InstallEndToEnd, YesInstallsWithNoOneAtTheKeys) {
     Install in;
-    auto r = in.command({"--yes", "--target", in.tree.path("c"), (sample() / "all").string()},
-                        {"ZEPH_DISPLAY=terminal", "ZEPH_KEYS=Esc"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
+    // Standard input /dev/null, standard output and error to files; the display and keys a
+    // user set are not the run's.
+    auto r = zeph::testing::run_program(
+        {"/bin/sh",
+         {"-c", "exec \"$0\" \"$@\" </dev/null >out 2>err", (bin_dir() / "install").string(),
+          "--yes", "--target", in.tree.path("c"), (sample() / "all").string()},
+         {"ZEPH_DISPLAY=terminal", "ZEPH_KEYS=Esc", "ZEPH_SCREEN=" + in.tree.path("screens")},
+         in.tree.path()});
+    in.shots = testing::read_snapshots(in.tree.path("screens"));
+    EXPECT_EQ(r.status, 0) << in.tree.read("err");
+    EXPECT_EQ(in.tree.read("out"),
               "Installation of Zeph complete.\nTo run Zeph type ZEPH and press the Enter key.\n");
     std::string lines;
     for (int k = 1; k <= 7; ++k)
         lines += "install: Copying files, disk " + std::to_string(k) + " of 7\n";
-    EXPECT_EQ(r.err, lines + "install: Uncompressing files\ninstall: Creating Swap File\n");
+    EXPECT_EQ(in.tree.read("err"),
+              lines + "install: Uncompressing files\ninstall: Creating Swap File\n");
     ASSERT_EQ(in.shots.size(), 5u);  // A and Enter, the directory, disk 1, the end
     EXPECT_TRUE(in.sums_match());
     EXPECT_TRUE(in.swap_is_whole());
