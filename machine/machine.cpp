@@ -69,9 +69,9 @@ std::string env_or_empty(const char* name) {
     return v ? v : "";
 }
 
-// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
-// the terminal cannot show a full screen.
+// The terminal display on standard input and output, its sequences and colours as TERM, STY
+// (a GNU screen window), NO_COLOR and COLORTERM tell. Throws std::runtime_error with a one-line
+// message when they are not both terminals, or the terminal cannot show a full screen.
 std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
                                        std::function<void()> disk_change) {
     TerminalOptions o;
@@ -82,6 +82,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.in_screen = !env_or_empty("STY").empty();
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
     return make_terminal_display(clock, std::move(o));
