@@ -134,6 +134,9 @@ int kbhit() {
 void delay(unsigned ms) {
     con().delay(ms);
 }
+void waited_outside(std::uint64_t us) {
+    con().clock().waited_outside(us);
+}
 void sound(unsigned hz) {
     zeph::Active<zeph::PcSpeaker>::get().sound(hz);
 }

@@ -38,6 +38,9 @@ int getch();
 int kbhit();
 
 void delay(unsigned ms);
+// The program stood still outside the PC for us microseconds (a host file still being read):
+// the clock counts them, so keys due meanwhile come due.
+void waited_outside(std::uint64_t us);
 void sound(unsigned hz);
 void nosound();
 

@@ -38,7 +38,8 @@ void Console::present() {
 }
 
 void Console::present_if_due() {
-    if (clock_.now_us() - presented_us_ >= kFrameUs) {
+    // The first full screen is shown at once: there is no earlier update to be a frame after.
+    if (!presented_us_ || clock_.now_us() - *presented_us_ >= kFrameUs) {
         present();
     } else {
         clock_.tick();

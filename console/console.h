@@ -66,7 +66,7 @@ class Console {
     bool full_screen_ = false;
     bool break_check_ = true;
     int held_scan_ = -1;  // the second code of an extended key, for the next getch
-    std::uint64_t presented_us_ = 0;
+    std::optional<std::uint64_t> presented_us_;  // when the full screen was last shown
     std::uint64_t presented_generation_ = 0;
     std::optional<std::uint64_t> unshown_since_us_;  // when a change not yet shown was seen
 };

@@ -71,6 +71,9 @@ class Machine {
     void set_disk_change(std::function<void()> f) { disk_change_ = std::move(f); }
 
   private:
+    // The sound rendered after every wait and poll of the clock, in real-time slices for a
+    // device that plays as the clock runs.
+    void hang_sound_on_clock();
     // The display for the settings, on the machine's clock.
     void make_display(const Settings& settings, const Options& options);
     // The sound rendered to the end, the display finished (the terminal restored), then a
@@ -86,6 +89,12 @@ class Machine {
     std::optional<Cp437Font> font_;  // for the window and the pictures
     std::function<void()> disk_change_;
     std::unique_ptr<Clock> clock_;
+    // The controlling terminal, opened for the keys when standard input is not a terminal (a
+    // pipe bringing a document); closed after the display.
+    struct KeysTerminal {
+        int fd = -1;
+        ~KeysTerminal();
+    } keys_terminal_;
     std::unique_ptr<Display> display_;
     HeadlessDisplay* headless_ = nullptr;
     std::unique_ptr<Console> console_;
@@ -102,6 +111,8 @@ class Machine {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PcDevices> devices_;  // last, so that it goes first
     bool finished_ = false;
+    // Why the sound device could not be opened when SDL is missing, said at the end.
+    std::string sound_failure_;
     // The first picture that could not be written and why, said at the end.
     std::optional<std::pair<std::string, std::string>> picture_failure_;
 };

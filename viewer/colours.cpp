@@ -33,7 +33,7 @@ void colours_dialog(viewer_state_t& state) {
         if (state.page_height == 0) continue;  // no rows: the window call would not take
         window(1, 2, 80, state.page_height + 1);
         set_colours(fg, bg);
-        draw_page(state.page_height, state.bottom_line);
+        draw_page(state.page_height, state.bottom_line, state.bottom_row);
     } while (key != 27 && key != KEY_EXTENDED + 68);
     if (key != 27) {
         state.text_fg = static_cast<std::uint8_t>(fg);

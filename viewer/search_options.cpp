@@ -2,6 +2,7 @@
 
 #include "console/conio.h"
 #include "viewer/keys.h"
+#include "viewer/page_rows.h"
 #include "viewer/screen_image.h"
 
 namespace viewer {
@@ -31,9 +32,10 @@ void write_label(int selected, int fg) {
     cputs(option_labels[selected]);
 }
 
-// The top line of the page shown.
-std::uint16_t cursor_line(const viewer_state_t& state) {
-    return state.page_height == PAGE_ROWS ? state.bottom_line - (PAGE_ROWS - 1) : 1;
+// The line on the top row of the page shown.
+line_number cursor_line(const viewer_state_t& state) {
+    line_number top = page_top(page_bottom(state), state.page_height).line;
+    return top < 1 ? 1 : top;
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ void search_options_dialog(viewer_state_t& state) {
     if (key != 27) {
         for (int n = 1; n <= OPTION_COUNT; ++n) *option_fields(state, n) = options[n];
         state.search_from = 1;
-        state.search_to = state.line_count;
+        state.search_to = state.count_known ? state.line_count : END_OF_DOCUMENT;
         // The dialog keeps at most one range option on.
         if (state.range_begin_to_cursor) state.search_to = cursor_line(state);
         if (state.range_cursor_to_end) state.search_from = cursor_line(state);

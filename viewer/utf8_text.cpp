@@ -53,12 +53,25 @@ constexpr char LATIN_BASE[] =
 static_assert(sizeof LATIN_BASE == 0x17F - 0xC0 + 2, "one letter for each of U+00C0-U+017F");
 
 bool no_width(char32_t code) {
-    return (code >= 0x0300 && code <= 0x036F) || (code >= 0xFE00 && code <= 0xFE0F);
+    return is_combining_mark(code) || (code >= 0xFE00 && code <= 0xFE0F);
 }
 
-void add(converted_line& line, const unsigned char* bytes, int count) {
-    for (int i = 0; i < count && line.length < LINE_WIDTH; ++i) line.text[line.length++] = bytes[i];
-}
+// The letters CP437 has with a mark on them, as a letter and a combining mark.
+struct marked_letter {
+    char base;
+    char32_t mark, letter;
+};
+
+constexpr marked_letter MARKED_LETTERS[] = {
+    {'A', 0x0308, 0x00C4}, {'A', 0x030A, 0x00C5}, {'C', 0x0327, 0x00C7}, {'E', 0x0301, 0x00C9},
+    {'N', 0x0303, 0x00D1}, {'O', 0x0308, 0x00D6}, {'U', 0x0308, 0x00DC}, {'a', 0x0300, 0x00E0},
+    {'a', 0x0301, 0x00E1}, {'a', 0x0302, 0x00E2}, {'a', 0x0308, 0x00E4}, {'a', 0x030A, 0x00E5},
+    {'c', 0x0327, 0x00E7}, {'e', 0x0300, 0x00E8}, {'e', 0x0301, 0x00E9}, {'e', 0x0302, 0x00EA},
+    {'e', 0x0308, 0x00EB}, {'i', 0x0300, 0x00EC}, {'i', 0x0301, 0x00ED}, {'i', 0x0302, 0x00EE},
+    {'i', 0x0308, 0x00EF}, {'n', 0x0303, 0x00F1}, {'o', 0x0300, 0x00F2}, {'o', 0x0301, 0x00F3},
+    {'o', 0x0302, 0x00F4}, {'o', 0x0308, 0x00F6}, {'u', 0x0300, 0x00F9}, {'u', 0x0301, 0x00FA},
+    {'u', 0x0302, 0x00FB}, {'u', 0x0308, 0x00FC}, {'y', 0x0308, 0x00FF},
+};
 
 }  // namespace
 
@@ -85,27 +98,37 @@ int cp437_for(char32_t code, unsigned char out[3]) {
     return 1;
 }
 
-void utf8_take(utf8_reader& r, unsigned char byte, converted_line& line) {
-    if (!r.valid) return;
+int utf8_step(utf8_reader& r, unsigned char byte, char32_t& code) {
+    if (!r.valid) return -1;
     if (byte < 0x80 && r.held_count == 0) {
-        add(line, &byte, 1);
-        return;
+        code = byte;
+        return 1;
     }
     r.held[r.held_count++] = static_cast<char>(byte);
     const zeph::Utf8Char c = zeph::decode_utf8({r.held, static_cast<std::size_t>(r.held_count)});
-    if (c.status == zeph::Utf8Char::incomplete) return;
+    if (c.status == zeph::Utf8Char::incomplete) return 0;
     r.held_count = 0;
     if (c.status == zeph::Utf8Char::invalid) {
         r.valid = false;
-        return;
+        return -1;
     }
     r.multibyte = true;
-    unsigned char out[3];
-    add(line, out, cp437_for(c.code, out));
+    code = c.code;
+    return 1;
 }
 
 void utf8_line_end(utf8_reader& r) {
     if (r.held_count > 0) r.valid = false;
+}
+
+bool is_combining_mark(char32_t code) {
+    return code >= 0x0300 && code <= 0x036F;
+}
+
+char32_t compose_mark(char32_t base, char32_t mark) {
+    for (const marked_letter& m : MARKED_LETTERS)
+        if (static_cast<char32_t>(m.base) == base && m.mark == mark) return m.letter;
+    return 0;
 }
 
 }  // namespace viewer

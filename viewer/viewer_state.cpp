@@ -20,7 +20,7 @@ void cursor_on() {
 }
 
 // No number is a multiple of 0 but 0 itself, so callers never divide by zero.
-bool is_multiple(std::uint16_t a, std::uint16_t b) {
+bool is_multiple(line_number a, line_number b) {
     if (b == 0) return a == 0;
     return a % b == 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,8 +179,17 @@ std::string check_setting_files(const Settings& s) {
     return "";
 }
 
+bool terminal_at_hand() {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (isatty(STDIN_FILENO)) return true;
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
 SettingsResult read_process_settings() {
-    bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    bool tty = terminal_at_hand();
     return read_settings(
         [](const char* name) -> std::optional<std::string> {
             const char* v = std::getenv(name);

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -8,18 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dir_cache.h"
+#include "platform/dos/changer.h"
+#include "platform/dos/disk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
-#include "platform/dos/fat_image.h"
-#include "platform/dos/host_dir.h"
 
 namespace zeph {
+namespace host_dir {
+class DirWatch;
+}
 
-// The PC's DOS drives: each letter mapped to host directories or disk images (a regular file:
-// a raw FAT12/FAT16 image, read as a write-protected disk), the current drive and each
-// drive's current directory, the open file handles, and the critical-error hook. The dos::
-// calls (platform/dos/dos.h) act on the active instance (Active<Drives>).
+// The PC's DOS drives: each letter mapped to host directories or disk images (changer.h), the
+// current drive and each drive's current directory, the open file handles, and the
+// critical-error hook. The dos:: calls (platform/dos/dos.h) act on the active instance
+// (Active<Drives>); each is put to the disk now in its drive (disk.h).
 class Drives {
   public:
     using Map = std::array<std::vector<std::string>, 26>;
@@ -83,75 +84,42 @@ class Drives {
     int findfirst(const std::string& path, dos::ffblk& ff, int attrib);
     int findnext(dos::ffblk& ff);
     int getdfree(int drive, dos::dfree& df);
-    int open(const std::string& path, int access, bool append = false);
-    int creat(const std::string& path, bool append = false);
+    int open(const std::string& path, int access);
+    int creat(const std::string& path);
     long read(int handle, void* buf, unsigned count);
     long write(int handle, const void* buf, unsigned count);
     long lseek(int handle, long offset, int whence);
     int close(int handle);
 
   private:
-    int move_entry(const std::string& from, const std::string& to, bool over);
-    struct Changer {
-        std::vector<std::string> given;                         // as the settings name them
-        std::vector<std::filesystem::path> absolute;            // taken from the working directory
-        std::vector<std::shared_ptr<const fat::Image>> images;  // as last read, by disk
-        std::size_t in_drive = 0;
-    };
     struct Handle {
-        host_dir::Fd fd;
         int drive;
-        bool append;
-        // A file of a disk image: read from the image, never written.
-        std::shared_ptr<const fat::Image> image = nullptr;
-        fat::File file = {};
-        std::uint32_t position = 0;
+        std::unique_ptr<DiskFile> file;
+        bool writes_in_place;  // opened for writing: other handles' read-ahead goes stale
     };
-    // What one host step gave: a value, a host errno, or a DOS error found on the DOS side.
-    struct Step {
-        long value = 0;
-        int host_errno = 0;
-        int dos_error = 0;
-        int critical = -1;  // a critical error met on the DOS side (a damaged image)
-        bool failed() const { return host_errno || dos_error || critical >= 0; }
-    };
-    using RootStep = std::function<Step(int root)>;
-    using ImagePtr = std::shared_ptr<const fat::Image>;
-    using ImageStep = std::function<Step(const ImagePtr& image)>;
+    using Step = std::function<DiskResult(Disk&)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
     // Parses a path that names an entry below a drive's root; false with last_error set.
     bool parse_entry(const std::string& path, dos_names::Path& out, bool wildcards = false);
     int fail(int dos_error);
-    // Runs step on the drive's root (on_image on its image) until it succeeds, fails plainly,
-    // or the critical-error handler gives up; the result is the step's value, or -1 with
-    // last_error set. A write on an image is write-protect without any step.
-    long attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image = {});
-    // One try of attempt's.
-    Step try_once(int drive, Access access, const RootStep& step, const ImageStep& on_image);
-    // The image now in the drive, read again when its file changed.
-    Step image_in(int drive, const struct stat& st, ImagePtr& out);
-    static Step image_failure(fat::Status s);
-    long attempt_handle(int handle, Access access, const std::function<Step(Handle&)>& step);
+    int move_entry(const std::string& from, const std::string& to, bool over);
+    // Runs step on the disk in the drive until it succeeds, fails plainly, or the
+    // critical-error handler gives up; the result is the step's value, or -1 with last_error
+    // set.
+    long attempt(int drive, Access access, const Step& step);
+    DiskResult try_once(int drive, Access access, const Step& step);
+    long attempt_handle(int handle, Access access,
+                        const std::function<DiskResult(DiskFile&)>& step);
     // After a failed step: sets last_error, and for a critical error asks the handler; true to
     // retry. Abort does not return.
-    bool retry_after(const Step& s, Access access);
-    // The host path of the directory names[0..count) below root, or a failed step.
-    Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
-                     host_dir::RelPath& rel);
-    // The host path of the directory that holds the last of names.
-    Step resolve_parent(int root, const std::vector<std::string>& names, host_dir::RelPath& rel) {
-        return resolve_dir(root, names, names.size() - 1, rel);
-    }
-    // Opens rel beneath root as a regular file into out.
-    static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
+    bool retry_after(const DiskResult& r, Access access);
     int new_handle(Handle h);
     Handle* handle(int h);
-    // Whether the host file of fd is open in one of the handles.
-    bool held_open(int fd) const;
+    bool held_open(const FileId& id);
 
+    std::unique_ptr<host_dir::DirWatch> watch_;  // before the disks, which use it
     std::array<Changer, 26> drives_;
-    host_dir::DirCache dirs_;
     int count_ = 3;
     int current_ = 2;
     dos_names::CurrentDirs cwd_;

@@ -121,8 +121,8 @@ check_end "80x24 error box" 4
 if strace -o /dev/null true 2>/dev/null; then
     mkdir "$work/c3"
     # The leak check of a sanitizer build cannot run under ptrace.
-    run "ASAN_OPTIONS=detect_leaks=0 ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c3 strace -o /dev/null -e trace=read,write" \
-        "-e inject=read:delay_exit=1000 -e inject=write:delay_exit=10000 $install"
+    run "ASAN_OPTIONS=detect_leaks=0 ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c3 strace -o /dev/null -e trace=read,write,pread64,pwrite64" \
+        "-e inject=read,pread64:delay_exit=1000 -e inject=write,pwrite64:delay_exit=10000 $install"
     answer_dialogs "slowed"
     copying() { screen | grep -o 'Copying files, *[0-9]*% complete *.' | tr -s ' '; }
     wait_until 20 eval '[ -n "$(copying)" ]' || fail "slowed: no copy percentage"

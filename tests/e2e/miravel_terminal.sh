@@ -273,14 +273,38 @@ wait_for "Percent Read" || fail "NO_COLOR: the options did not close"
 tm send-keys -t e2e Escape
 check_end "NO_COLOR" 0
 
-# 11. A terminal that cannot show a full screen: one line, status 2, nothing else.
+# 11. A document on standard input: the keys come from the terminal all the same; the page
+# follows the pipe, PgDn fifteen times reaches line 300 at 100 %, Esc leaves. Then a pipe that
+# gives nothing for a minute: the viewer is up at once, says what it does not know yet, and
+# Esc leaves at once.
+printf '#!/bin/bash\nseq 300 | ZEPH_VIDEO=ega exec %s -\n' "$miravel" >"$work/seq.sh"
+printf '#!/bin/bash\nZEPH_VIDEO=ega exec %s <(sleep 60; echo x)\n' "$miravel" >"$work/slow.sh"
+chmod +x "$work/seq.sh" "$work/slow.sh"
+run "$work/seq.sh"
+wait_for "F1 Print" || fail "seq 300 | miravel -: the viewer did not come up"
+expect_status "a pipe's first page" 7 20 300 1
+for _ in $(seq 15); do tm send-keys -t e2e PgDn; done
+expect_status "a pipe paged to its end" 100 300 300 20
+[ "$(row 21 | sed 's/ *$//')" = 300 ] || fail "a pipe paged to its end: row 21 is $(row 21)"
+tm send-keys -t e2e Escape
+check_end "seq 300 | miravel -" 0
+check_credits "seq 300 | miravel -"
+run "$work/slow.sh"
+wait_until eval 'row 24 | grep -q "▌   ? ▐ %.*▌   0+ ▐"' ||
+    fail "a pipe that waits: the count is not shown as not known yet"
+started=$(date +%s%N)
+tm send-keys -t e2e Escape
+check_end "Esc while the pipe waits" 0
+[ $(($(date +%s%N) - started)) -lt 3000000000 ] || fail "Esc while the pipe waits: not at once"
+
+# 12. A terminal that cannot show a full screen: one line, status 2, nothing else.
 run "TERM=dumb $viewer $work/D100.LEF"
 check_end "TERM=dumb" 2
 wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen" ||
     fail "TERM=dumb: no refusal"
 shows "This intro" && fail "TERM=dumb: the program ran"
 
-# 12. TERM=xterm-256color in the pane, as many set it inside tmux: that entry has REP, which
+# 13. TERM=xterm-256color in the pane, as many set it inside tmux: that entry has REP, which
 # tmux does for an ASCII character only. The manual's frames, boxes and progress cells stay
 # whole through the page moves: each screen is the one tmux's own entry (no REP) shows.
 moves=(start PgDn PgDn PgUp End Home Down)
@@ -303,5 +327,33 @@ for term in tmux-256color xterm-256color; do
     tm send-keys -t e2e Escape
     check_end "TERM=$term" 0
 done
+
+# 14. Without SDL (a file that is no library under its name, first on LD_LIBRARY_PATH): the
+# intro's music needs it from the start, so that run is refused in one line; without the intro
+# the viewer runs, its search tone rings the bell, and the line comes after the credits.
+mkdir -p "$work/nosdl"
+echo "A text file under a library's name, longer than the header of a library." \
+    >"$work/nosdl/libSDL2-2.0.so.0"
+no_sdl="ZEPH_AUDIO=auto: cannot load the SDL 2 library: $work/nosdl/libSDL2-2.0.so.0: invalid ELF header"
+start_shell 160 25 ZEPH_AUDIO=auto ZEPH_DISPLAY=terminal "LD_LIBRARY_PATH=$work/nosdl"
+run "$miravel $work/D21.LEF"
+check_end "no SDL for the intro's music" 2
+wait_for "$no_sdl" || fail "no SDL for the intro's music: the line is not shown"
+shows "F1 Print" && fail "no SDL for the intro's music: the viewer ran"
+run "ZEPH_INTRO=off $miravel $work/D21.LEF"
+wait_for "F1 Print" || fail "no SDL, no intro: the viewer did not come up"
+tm send-keys -t e2e F2
+wait_for "Search for" || fail "no SDL, no intro: F2 gave no search field"
+tm send-keys -t e2e -l comet
+tm send-keys -t e2e Enter
+wait_for "Occurrences" || fail "no SDL, no intro: the search found nothing"
+tm send-keys -t e2e Space
+wait_for "Search Complete!" || fail "no SDL, no intro: no total"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "no SDL, no intro: the status bar did not come back"
+tm send-keys -t e2e Escape
+check_end "no SDL, no intro" 0
+check_credits "no SDL, no intro"
+wait_for "$no_sdl; the sound was off" || fail "no SDL, no intro: the line is not shown at the end"
 
 finish "miravel on the terminal display"

@@ -1,12 +1,18 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/install/snapshots.h"
@@ -518,6 +524,155 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
         EXPECT_NEAR(double(beeps[k].first), 44100.0 * k, 44.1) << k;
     }
 }
+
+// A link planted in the target under a product file's name is replaced by the product's file;
+// what it leads to keeps its bytes.
+TEST(InstallEndToEnd, LinksUnderProductNamesAreReplacedNotWrittenThrough) {
+    Install in;
+    in.tree.write("elsewhere/hard", "not the product's");
+    in.tree.write("elsewhere/soft", "not the product's either");
+    in.tree.dir("c/ZEPH");
+    fs::create_hard_link(in.tree / "elsewhere/hard", in.target() / "LICENSE.TXT");
+    fs::create_symlink(in.tree / "elsewhere/soft", in.target() / "ZEPH.EXE");
+    in.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(in);
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_EQ(in.tree.read("elsewhere/hard"), "not the product's");
+    EXPECT_EQ(in.tree.read("elsewhere/soft"), "not the product's either");
+    EXPECT_FALSE(fs::is_symlink(in.target() / "ZEPH.EXE"));
+    EXPECT_EQ(fs::hard_link_count(in.target() / "LICENSE.TXT"), 1u);
+}
+
+// The installer in the background, copying a product whose ZEPH.EXE is 600 MB (sparse on the
+// floppy), until it has written part of that file. With an earlier installation in the target
+// the file is written anew, under a temporary name; else it is a new file without a name.
+class LargeCopy {
+  public:
+    static constexpr std::uintmax_t size = 600u << 20;
+    static constexpr const char* earlier = "ZEPH.EXE of an earlier installation";
+
+    explicit LargeCopy(bool over_earlier) {
+        for (const auto& e : fs::directory_iterator(sample() / "all"))
+            fs::copy_file(e.path(), tree.dir("a") / e.path().filename());
+        fs::resize_file(tree / "a/ZEPH.EXE", 0);
+        fs::resize_file(tree / "a/ZEPH.EXE", size);
+        tree.dir("c");
+        if (over_earlier) tree.write("c/ZEPH/ZEPH.EXE", earlier);
+    }
+    bool room() const {
+        struct statvfs vfs {};
+        return ::statvfs(tree.path().c_str(), &vfs) == 0 &&
+               std::uintmax_t{vfs.f_bavail} * vfs.f_frsize > 2 * size;
+    }
+    fs::path target() const { return tree / "c/ZEPH"; }
+
+    void start() {
+        std::vector<std::string> env = {
+            "PATH=/usr/bin:/bin", "ZEPH_DISPLAY=headless", "ZEPH_DRIVE_A=" + (tree / "a").string(),
+            "ZEPH_DRIVE_C=" + (tree / "c").string(), "ZEPH_KEYS=Enter Enter Enter"};
+        const std::string program = (bin_dir() / "install").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char*> envp;
+            for (auto& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            if (::chdir(tree.path().c_str()) != 0) ::_exit(126);
+            ::freopen("/dev/null", "w", stdout);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+    }
+    // Whether the file the program writes in the target (by a descriptor, under whatever name
+    // or none) came to hold some megabytes.
+    bool partly_written() const {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+        for (int i = 0; i < 3000; ++i) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(fds, ec)) {
+                fs::path file = fs::read_symlink(e.path(), ec);
+                if (ec || file.parent_path() != target()) continue;
+                if (fs::file_size(e.path(), ec) > (16u << 20)) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    int signal_and_wait(int sig) {
+        ::kill(pid_, sig);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return status;
+    }
+    // The files of the target.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(target())) names.push_back(e.path().filename());
+        return names;
+    }
+    // No cut ZEPH.EXE: the earlier one as it was, or none.
+    void expect_no_cut_file(bool over_earlier) const {
+        if (over_earlier)
+            EXPECT_EQ(tree.read("c/ZEPH/ZEPH.EXE"), earlier);
+        else
+            EXPECT_FALSE(fs::exists(target() / "ZEPH.EXE"));
+    }
+
+    zeph::testing::TempDir tree;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The signal's handler removes the temporary file before the signal ends the program.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, MidFileLeavesNoCutFileAndNoTemporaryOne) {
+    LargeCopy copy(true);
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    ASSERT_TRUE(copy.partly_written());
+    int status = copy.signal_and_wait(GetParam());
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    for (const auto& name : copy.entries()) EXPECT_NE(name.front(), '.') << name;
+    copy.expect_no_cut_file(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// kill -9 leaves no cut file: a file without a name goes with the program, a temporary file
+// stays under a name of its own, and the next run removes it.
+class KilledRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledRun, LeavesNoCutFileAndTheNextRunRemovesItsTemporaryFile) {
+    const bool over_earlier = GetParam();
+    LargeCopy copy(over_earlier);
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    ASSERT_TRUE(copy.partly_written());
+    copy.signal_and_wait(SIGKILL);
+    copy.expect_no_cut_file(over_earlier);
+    int temporary = 0;
+    for (const auto& name : copy.entries()) temporary += name.front() == '.';
+    if (over_earlier)
+        EXPECT_EQ(temporary, 1);
+    else  // nothing, or a temporary file where the file system cannot make one without a name
+        EXPECT_LE(temporary, 1);
+
+    Install next;
+    fs::rename(copy.tree / "c/ZEPH", next.tree / "c/ZEPH");
+    next.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(next);
+    for (const auto& e : fs::directory_iterator(next.target()))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    EXPECT_EQ(next.files(), 268 + 1);
+    EXPECT_TRUE(next.sums_match());
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, KilledRun, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OverAnEarlierInstallation" : "Empty");
+});
 
 }  // namespace
 }  // namespace install
