@@ -34,8 +34,8 @@ std::unique_ptr<Clock> make_clock(const Settings& s) {
     return std::make_unique<RealClock>();
 }
 
-std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, std::FILE* out,
-                                               std::function<void()> disk_change) {
+std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, const Machine::Options& options,
+                                               Clock& clock, std::function<void()> disk_change) {
     auto parsed = parse_key_script(s.keys);
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
     if (s.screen_file) {
@@ -48,8 +48,10 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, 
     HeadlessDisplay::Options o;
     o.keys = std::move(parsed.keys);
     o.screen_file = s.screen_file;
-    o.out = out;
+    o.out = options.out;
     o.disk_change = std::move(disk_change);
+    o.unscripted_key = options.unscripted_key;
+    o.final_lines_trimmed = options.final_lines_trimmed;
     return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
@@ -86,9 +88,9 @@ std::string env_or_empty(const char* name) {
 }
 
 // The terminal display on standard output, with the keys from standard input or, when that
-// is not a terminal (cmd | miravel), from keys_fd; colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when there is no terminal for
-// either, or the terminal cannot show a full screen.
+// is not a terminal (cmd | miravel), from keys_fd; its sequences and colours as TERM, STY (a
+// GNU screen window), NO_COLOR and COLORTERM tell. Throws std::runtime_error with a one-line
+// message when there is no terminal for either, or the terminal cannot show a full screen.
 std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
     TerminalOptions o;
@@ -99,6 +101,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.in_screen = !env_or_empty("STY").empty();
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
     return make_terminal_display(clock, std::move(o));
@@ -130,7 +133,8 @@ Machine::Machine(const Settings& settings, Options options)
     speaker_scope_.emplace(speaker_);
     ports_scope_.emplace(ports_);
     printer_scope_.emplace(printer_);
-    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path());
+    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path(),
+                                       settings_.disk_sets);
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
@@ -145,6 +149,13 @@ Machine::Machine(const Settings& settings, Options options)
         show_disks();
     };
     show_disks();
+    drives_->set_disk_moved_hook([this] { show_disks(); });
+    program_ = options.program;
+    console_->set_key_wait_hook([this] { failure_at_key_ = drives_->take_host_failure(); });
+    // Only a changer's title has the hint to give: a disk set finds its disks itself.
+    for (const auto& d : drives_->disks_in_changers())
+        if (!d.set) asks_for_disk_ = options.asks_for_disk;
+    console_->set_change_hook([this](const ScreenModel& screen) { screen_changed(screen); });
     // ZEPH_FM=none: no card, and its ports float.
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
         fm_ = std::make_unique<FmCard>(ports_, *clock_);
@@ -195,7 +206,7 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         o.disk_change = disk_change;
         display_ = make_window_display(*clock_, std::move(o));
     } else {
-        auto headless = make_headless(settings, *clock_, options.out, disk_change);
+        auto headless = make_headless(settings, options, *clock_, disk_change);
         headless_ = headless.get();
         display_ = std::move(headless);
     }
@@ -230,7 +241,19 @@ void Machine::show_disks() {
         title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + outside_text(d.name) +
                  " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
-    if (!title.empty()) display_->set_title(title);
+    if (title.empty()) return;
+    // The key is the host's and nothing on the PC's screen tells of it.
+    if (asking_for_disk_) title += "  Ctrl-F4: next disk";
+    display_->set_title(title);
+}
+
+void Machine::screen_changed(const ScreenModel& screen) {
+    for (const auto& watch : watchers_) watch(screen);
+    if (!asks_for_disk_) return;
+    bool asking = asks_for_disk_(screen);
+    if (asking == asking_for_disk_) return;
+    asking_for_disk_ = asking;
+    show_disks();
 }
 
 Machine::KeysTerminal::~KeysTerminal() {
@@ -271,13 +294,23 @@ int Machine::run(const std::function<int()>& body) {
         status = e.status;
     }
     finish();
+    std::string line = failure_line(status);
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     return status;
+}
+
+std::string Machine::failure_line(int status) const {
+    if (status == 0 || !failure_at_key_) return "";
+    return program_ + ": " + outside_text(failure_at_key_->file, {.limit = 200}) + ": " +
+           failure_at_key_->reason;
 }
 
 int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
     if (settings.error.empty()) settings.error = check_setting_files(settings.settings);
+    if (settings.error.empty() && options.configure)
+        settings.error = options.configure(settings.settings);
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;

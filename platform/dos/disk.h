@@ -21,6 +21,7 @@ struct DiskResult {
     int host_errno = 0;  // what the host answered
     int dos_error = 0;   // a DOS error found on the DOS side
     int critical = -1;   // a critical error found on the DOS side (a damaged image)
+    int shortfall = 0;   // a write that moved fewer bytes: the host's reason (a full disk)
 
     static DiskResult ok(long value = 0) { return {.value = value}; }
     static DiskResult host(int host_errno) { return {.host_errno = host_errno}; }

@@ -21,8 +21,10 @@ int Drives::chdir(const std::string& path) {
     if (p.error == dos_names::PathError::invalid_drive) return fail(dos::err_invalid_drive);
     if (p.error != dos_names::PathError::none) return fail(dos::err_path_not_found);
     const auto& names = p.path.names;
-    if (attempt(p.path.drive, Access::read,
-                [&](Disk& disk) { return disk.check_directory(names); }) < 0)
+    where_ = {p.path.drive, names};
+    if (attempt(
+            p.path.drive, Access::read, [&](Disk& disk) { return disk.check_directory(names); },
+            true) < 0)
         return -1;
     cwd_[p.path.drive] = names;
     return 0;
@@ -67,20 +69,23 @@ int Drives::findfirst(const std::string& path, dos::ffblk& ff, int attrib) {
     const std::string& pattern = p.names.back();
     const bool wild = pattern.find_first_of("*?") != std::string::npos;
     std::vector<dos::FoundEntry> found;
-    long r = attempt(p.drive, Access::read, [&](Disk& disk) {
-        found.clear();
-        std::vector<dos::FoundEntry> candidates;
-        if (DiskResult r = disk.candidates(dir, pattern, candidates); r.failed()) return r;
-        // Hidden, system and directory entries need their bit in the mask; a host
-        // directory's are never hidden or system.
-        constexpr int special = dos::attr_hidden | dos::attr_system | dos::attr_directory;
-        for (auto& e : candidates)
-            if ((e.attrib & special & ~attrib) == 0 && dos_names::matches(pattern, e.name))
-                found.push_back(std::move(e));
-        if (found.empty())
-            return DiskResult::dos(wild ? dos::err_no_more_files : dos::err_file_not_found);
-        return DiskResult::ok();
-    });
+    long r = attempt(
+        p.drive, Access::read,
+        [&](Disk& disk) {
+            found.clear();
+            std::vector<dos::FoundEntry> candidates;
+            if (DiskResult r = disk.candidates(dir, pattern, candidates); r.failed()) return r;
+            // Hidden, system and directory entries need their bit in the mask; a host
+            // directory's are never hidden or system.
+            constexpr int special = dos::attr_hidden | dos::attr_system | dos::attr_directory;
+            for (auto& e : candidates)
+                if ((e.attrib & special & ~attrib) == 0 && dos_names::matches(pattern, e.name))
+                    found.push_back(std::move(e));
+            if (found.empty())
+                return DiskResult::dos(wild ? dos::err_no_more_files : dos::err_file_not_found);
+            return DiskResult::ok();
+        },
+        !wild);
     if (r < 0) return -1;
     ff.pending = std::move(found);
     return findnext(ff);

@@ -39,10 +39,11 @@ int Drives::open(const std::string& path, int access) {
     dos_names::Path p;
     if (!parse_entry(path, p)) return -1;
     std::unique_ptr<DiskFile> file;
-    if (attempt(p.drive, access == 0 ? Access::read : Access::write,
-                [&](Disk& disk) { return disk.open(p.names, access, file); }) < 0)
+    if (attempt(
+            p.drive, access == 0 ? Access::read : Access::write,
+            [&](Disk& disk) { return disk.open(p.names, access, file); }, true) < 0)
         return -1;
-    return new_handle({p.drive, std::move(file), access != 0});
+    return new_handle({p.drive, std::move(file), access != 0, p.names});
 }
 
 int Drives::creat(const std::string& path) {
@@ -54,7 +55,7 @@ int Drives::creat(const std::string& path) {
     if (attempt(p.drive, Access::write,
                 [&](Disk& disk) { return disk.create(p.names, held, file); }) < 0)
         return -1;
-    return new_handle({p.drive, std::move(file), false});
+    return new_handle({p.drive, std::move(file), false, p.names});
 }
 
 long Drives::read(int h, void* buf, unsigned count) {
@@ -85,6 +86,8 @@ int Drives::close(int h) {
     // Once, without the critical-error box: a created file that cannot take its name is gone.
     DiskResult r = closing.file->close();
     if (!r.failed()) return 0;
+    where_ = {closing.drive, closing.names};
+    note_failure(r.host_errno, -1);
     last_error_ = r.host_errno == ENOSPC || r.host_errno == EDQUOT ? dos::err_disk_full
                                                                    : dos::err_access_denied;
     return -1;

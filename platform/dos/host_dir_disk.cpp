@@ -193,11 +193,12 @@ DiskResult HostDirDisk::create(const DosNames& path, const HeldOpen& held_open,
     int r = cache_->find(*d, path.back(), e);
     if (r < 0 && r != -ENOENT) return DiskResult::host(-r);
     if (r == 0) {
-        if (e.directory) return DiskResult::dos(dos::err_access_denied);
+        // Access denied to DOS, either way; the host's reasons are kept for the failure's line.
+        if (e.directory) return DiskResult::host(EISDIR);
         struct stat st;
         if (stat_now(*d, e, st)) {
             // A read-only file stays as it is, as on DOS.
-            if ((st.st_mode & 0222) == 0) return DiskResult::dos(dos::err_access_denied);
+            if ((st.st_mode & 0222) == 0) return DiskResult::host(EACCES);
             // Two letters may map the same host directory (a disk inside the target): the
             // copy's source, open, would be lost under its own copy.
             if (held_open(FileId{st.st_dev, st.st_ino}))

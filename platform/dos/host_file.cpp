@@ -96,11 +96,15 @@ DiskResult HostFile::read(void* buf, std::size_t count) {
 DiskResult HostFile::write(const void* buf, std::size_t count) {
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
+    int shortfall = 0;
     while (done < count) {
         ssize_t put = ::pwrite(fd_.get(), p + done, count - done, position_);
         if (put < 0 && errno == EINTR) continue;
         // A full disk (or quota, or file-size limit): DOS reports a short count.
-        if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+        if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            shortfall = errno;
+            break;
+        }
         if (put < 0 && done == 0) {
             if (errno == EBADF) return DiskResult::dos(dos::err_access_denied);  // read-only
             return DiskResult::host(errno);
@@ -111,7 +115,9 @@ DiskResult HostFile::write(const void* buf, std::size_t count) {
     }
     if (size_known_ && position_ > size_) size_ = position_;
     ahead_bytes_ = 0;
-    return DiskResult::ok(static_cast<long>(done));
+    DiskResult r = DiskResult::ok(static_cast<long>(done));
+    r.shortfall = shortfall;
+    return r;
 }
 
 int HostFile::size(long long& out) {

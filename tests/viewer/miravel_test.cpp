@@ -225,10 +225,11 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
         {env + bin("miravel") + " --help 2>&1", "MIRAVEL.EXE", "\n  ZEPH_LPT1 "},
         {env + bin("miravel") + " --version 2>&1", "miravel (Zeph disk tools) ",
          ", Documentation Viewer v2.00b 08/24/93\n"},
-        {env + bin("install") + " --help 2>&1", "Usage: install\n", "\n  ZEPH_DRIVE_x "},
+        {env + bin("install") + " --help 2>&1", "Usage: install [OPTION]... [DISK]...\n",
+         "\n  ZEPH_DRIVE_x "},
         {env + bin("install") + " --version 2>&1", "install (Zeph disk tools) ", ""},
         {env + bin("unpack") + " --version 2>&1", "unpack (Zeph disk tools) ", ""},
-        {env + bin("unpack") + " --help 2>&1", "usage: unpack FILE...", ""},
+        {env + bin("unpack") + " --help 2>&1", "Usage: unpack FILE...", ""},
     };
     for (const auto& c : cases) {
         RunResult r = run_script("set -o pipefail; " + c.script);

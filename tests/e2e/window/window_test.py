@@ -313,7 +313,9 @@ def installer_closed(x, install, sample, work):
     ])
     x.keys(p.window, "ctrl+F4")
     title = x.wait_for_title(p.window, "(2 of 7)")
-    check(title == "install - A: disk2 (2 of 7)", f"installer: Ctrl-F4 changes the disk in the title ({title!r})")
+    # At the disk prompt the title names the key too.
+    check(title == "install - A: disk2 (2 of 7)  Ctrl-F4: next disk",
+          f"installer: Ctrl-F4 changes the disk in the title ({title!r})")
     for answer, stops in [("Escape", False), ("Return", True)]:
         x.close_window(p.window)
         box = x.wait_for_window_named("Stop the installation?")
