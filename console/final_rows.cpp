@@ -7,7 +7,7 @@ namespace zeph {
 std::string final_rows(const ScreenModel& s) {
     std::string out;
     std::string pending;  // empty rows, kept only when text follows them
-    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+    for (int r = 1; r <= s.rows(); ++r) {
         int last = ScreenModel::kColumns;
         auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; };
         while (last >= 1 && blank(s.char_at(last, r))) --last;

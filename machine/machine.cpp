@@ -48,6 +48,7 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, 
     o.screen_file = s.screen_file;
     o.out = out;
     o.disk_change = std::move(disk_change);
+    o.rows = s.rows;
     return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
@@ -86,6 +87,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
     o.term = env_or_empty("TERM");
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
+    o.rows = settings.rows;
     return make_terminal_display(clock, std::move(o));
 }
 
@@ -166,6 +168,7 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         o.font = &*font_;
         o.out = options.out;
         o.disk_change = disk_change;
+        o.rows = settings.rows;
         display_ = make_window_display(*clock_, std::move(o));
     } else {
         auto headless = make_headless(settings, *clock_, options.out, disk_change);
