@@ -20,7 +20,7 @@ void Console::full_screen_op() {
 void Console::put(std::uint8_t ch) {
     if (screen_.put(ch)) output_.bell();
     if (!full_screen_) output_.plain_write(ch, screen_.attribute());
-    keep_shown();
+    show_when_due();
 }
 
 void Console::write(std::string_view text) {
@@ -28,8 +28,24 @@ void Console::write(std::string_view text) {
     for (char c : text) put(static_cast<std::uint8_t>(c));
 }
 
+void Console::notice_changes() {
+    if (!change_hook_ || screen_.generation() == noticed_generation_) return;
+    noticed_generation_ = screen_.generation();
+    change_hook_(screen_);
+}
+
+void Console::before_key_wait() {
+    if (key_wait_hook_) key_wait_hook_();
+    present();
+}
+
 void Console::present() {
     clock_.tick();
+    notice_changes();
+    show_screen();
+}
+
+void Console::show_screen() {
     if (!full_screen_) return;
     output_.present(screen_);
     presented_us_ = clock_.now_us();
@@ -48,12 +64,18 @@ void Console::present_if_due() {
 }
 
 void Console::keep_shown() {
+    notice_changes();
+    show_when_due();
+}
+
+void Console::show_when_due() {
     if (!full_screen_ || screen_.generation() == presented_generation_) return;
     const std::uint64_t now = clock_.now_us();
     if (!unshown_since_us_) {
         unshown_since_us_ = now;
     } else if (now - *unshown_since_us_ >= kFrameUs) {
-        present();
+        clock_.tick();
+        show_screen();
     }
 }
 
@@ -76,7 +98,7 @@ int Console::getch() {
         return s;
     }
     check_break();
-    present();
+    before_key_wait();
     Key k = input_.take_key(screen_);
     if (k.ctrl_break) {
         if (break_check_) break_exit();
@@ -126,7 +148,7 @@ bool Console::wait_key_or_rows() {
 }
 
 std::uint16_t Console::bios_read_key() {
-    present();
+    before_key_wait();
     return input_.take_key(screen_).bios_word();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -60,7 +61,23 @@ class Console {
     void keep_shown();
     static constexpr std::uint64_t kFrameUs = 25'000;
 
+    // For a host that reads what the screen says: called with the screen when it changed
+    // since the last call, at the moments the program is not in the middle of writing: when a
+    // busy device calls keep_shown, and before each update is shown.
+    void set_change_hook(std::function<void(const ScreenModel&)> hook) {
+        change_hook_ = std::move(hook);
+    }
+    // Called each time the program is about to wait for a key.
+    void set_key_wait_hook(std::function<void()> hook) { key_wait_hook_ = std::move(hook); }
+
   private:
+    // Calls the change hook when the screen changed since it last did.
+    void notice_changes();
+    // keep_shown for the console's own output, which may stand in the middle of a text.
+    void show_when_due();
+    void show_screen();
+    // What the program does before it waits for a key: the hooks told, the screen shown.
+    void before_key_wait();
     // The program polls: shows what changed unless the last update is less than a frame old.
     void present_if_due();
     // With the check on, a waiting Ctrl-Break ends the program with ^C and status 255.
@@ -78,6 +95,9 @@ class Console {
     std::optional<std::uint64_t> presented_us_;  // when the full screen was last shown
     std::uint64_t presented_generation_ = 0;
     std::optional<std::uint64_t> unshown_since_us_;  // when a change not yet shown was seen
+    std::function<void(const ScreenModel&)> change_hook_;
+    std::uint64_t noticed_generation_ = 0;
+    std::function<void()> key_wait_hook_;
 };
 
 }  // namespace zeph

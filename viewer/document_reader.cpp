@@ -1,4 +1,4 @@
-#include "viewer/private/document_reader.h"
+#include "viewer/document_reader.h"
 
 #include <poll.h>
 #include <sys/stat.h>

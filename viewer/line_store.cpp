@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/core/regular_file.h"
+#include "viewer/document_reader.h"
 #include "viewer/page_rows.h"
-#include "viewer/private/document_reader.h"
 
 namespace viewer {
 

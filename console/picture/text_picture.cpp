@@ -40,8 +40,8 @@ bool screen_blinks(const ScreenModel& screen) {
 
 void draw_text_screen(const ScreenModel& screen, const Cp437Font& font, BlinkPhase phase,
                       RgbImage& image) {
-    if (image.width != kTextWidth || image.height != kTextHeight)
-        image = RgbImage(kTextWidth, kTextHeight);
+    if (image.width != kTextWidth || image.height != text_height(screen))
+        image = RgbImage(kTextWidth, text_height(screen));
     const int cursor_col = screen.cursor_column(), cursor_row = screen.cursor_row();
     int cursor_top = 0, cursor_bottom = -1;
     if (phase.cursor_on && screen.cursor_shape() == 1) cursor_bottom = Cp437Font::kHeight - 1;

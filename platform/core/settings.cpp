@@ -136,11 +136,11 @@ bool read_path(const EnvLookup& lookup, const char* name, Empty empty,
     return true;
 }
 
-std::vector<std::string> split_colon(const std::string& s) {
+std::vector<std::string> split(const std::string& s, char separator) {
     std::vector<std::string> parts;
     std::string::size_type start = 0;
     while (true) {
-        auto end = s.find(':', start);
+        auto end = s.find(separator, start);
         parts.push_back(s.substr(start, end - start));
         if (end == std::string::npos) break;
         start = end + 1;
@@ -148,22 +148,33 @@ std::vector<std::string> split_colon(const std::string& s) {
     return parts;
 }
 
-// prefix followed by each drive letter: a ':'-separated list, no part empty.
+// prefix followed by each drive letter: one disk, or several separated by ':' (a changer) or
+// by '+' (a disk set, marked in *sets), not both, no part empty. A value that names an
+// existing file or directory whole is that one disk, so that a path holding ':' or '+' (a
+// folder "c++") still works.
 bool read_drives(const EnvLookup& lookup, const char* prefix, const char* accepted,
-                 std::array<std::vector<std::string>, 26>& drives, std::string& error) {
+                 std::array<std::vector<std::string>, 26>& drives, std::array<bool, 26>* sets,
+                 std::string& error) {
     for (int i = 0; i < 26; ++i) {
         std::string name = prefix;
         name += static_cast<char>('A' + i);
         auto value = lookup(name.c_str());
         if (!value) continue;
-        auto parts = split_colon(*value);
-        for (const auto& part : parts) {
-            if (part.empty()) {
-                error = refusal(name.c_str(), *value, accepted);
-                return false;
-            }
+        struct stat st {};
+        bool whole = !value->empty() && ::stat(value->c_str(), &st) == 0;
+        bool changer = value->find(':') != std::string::npos;
+        bool set = sets && value->find('+') != std::string::npos;
+        std::vector<std::string> parts = whole || (changer && set)
+                                             ? std::vector<std::string>{*value}
+                                             : split(*value, set ? '+' : ':');
+        bool refused = !whole && changer && set;
+        for (const auto& part : parts) refused = refused || part.empty();
+        if (refused) {
+            error = refusal(name.c_str(), *value, accepted);
+            return false;
         }
         drives[i] = std::move(parts);
+        if (sets) (*sets)[i] = !whole && set;
     }
     return true;
 }

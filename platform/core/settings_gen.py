@@ -25,6 +25,7 @@ COMMON = {"name", "programs", "kind", "field", "help", "man", "manual"}
 OPTIONAL = {
     "choice": {"enumerators", "default_on_terminal", "path_field"},
     "path": {"refused"},
+    "drives": {"sets_field"},
 }
 OPTIONAL_ANY = {"man_tag"}
 HELP_COLUMNS = 79
@@ -101,6 +102,8 @@ class Table:
             self.check_choice(name, row)
         elif not isinstance(row["values"], str):
             self.fault(f"{name}: values of a {kind} row are one text")
+        if "sets_field" in row and not identifier(row["sets_field"]):
+            self.fault(f"{name}: sets_field '{row['sets_field']}' is not a C++ name")
         if kind == "count":
             self.check_count(name, row)
 
@@ -173,6 +176,9 @@ def settings_struct(table):
             out.append(f"    std::optional<std::string> {field};  // {name}\n")
         elif kind == "drives":
             out.append(f"    std::array<std::vector<std::string>, 26> {field};  // {name}\n")
+            if "sets_field" in row:
+                out.append(f"    std::array<bool, 26> {row['sets_field']}{{}};  // {name}'s "
+                           "disk sets\n")
         elif kind == "count":
             out.append(f"    int {field} = 0;  // {name}; 0: {row['default']}\n")
     out.append("};\n\n}  // namespace zeph\n")
@@ -201,7 +207,9 @@ def read_call(row):
         empty = "Empty::" + row["empty"]
         return (f"read_path(lookup, {name}, {empty}, {{{refused}}}, {accepted}, {field}, "
                 "error)")
-    return f"read_drives(lookup, {cxx_string(row['name'][:-1])}, {accepted}, {field}, error)"
+    sets = f"&s.{row['sets_field']}" if "sets_field" in row else "nullptr"
+    return (f"read_drives(lookup, {cxx_string(row['name'][:-1])}, {accepted}, {field}, {sets}, "
+            "error)")
 
 
 def settings_read(table):

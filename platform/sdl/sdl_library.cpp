@@ -2,6 +2,8 @@
 // library when one is first called. SDL brings some forty libraries with it (X11, Wayland,
 // PulseAudio, ...); a program on the terminal that never opens a window or a sound device
 // starts without loading them.
+#include "platform/sdl/sdl_library.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -9,28 +11,40 @@
 
 namespace {
 
-void* sdl_library() {
-    static void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    return handle;
+struct SdlLibrary {
+    void* handle;
+    std::string error;  // why it could not be loaded
+};
+
+const SdlLibrary& sdl_library() {
+    static const SdlLibrary library = [] {
+        SdlLibrary l{dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL), ""};
+        if (!l.handle) {
+            const char* why = dlerror();
+            l.error =
+                std::string("cannot load the SDL 2 library: ") + (why ? why : "libSDL2-2.0.so.0");
+        }
+        return l;
+    }();
+    return library;
 }
 
 template <typename F>
 F sdl_function(const char* name) {
-    void* handle = sdl_library();
+    void* handle = sdl_library().handle;
     return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
 }
 
 // Why SDL is not there, for SDL_GetError.
 const char* load_error() {
-    static const std::string text = [] {
-        const char* why = dlerror();
-        return std::string("the SDL 2 library could not be loaded") + (why ? ": " : "") +
-               (why ? why : "");
-    }();
-    return text.c_str();
+    return sdl_library().error.c_str();
 }
 
 }  // namespace
+
+const std::string& zeph::sdl_library_error() {
+    return sdl_library().error;
+}
 
 // Each function: its declaration's return type, name, parameters and the arguments passed on;
 // without the library, the value that says it failed.

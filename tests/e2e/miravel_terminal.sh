@@ -360,4 +360,32 @@ wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full 
     fail "TERM=dumb: no refusal"
 shows "This intro" && fail "TERM=dumb: the program ran"
 
+# 13. Without SDL (a file that is no library under its name, first on LD_LIBRARY_PATH): the
+# intro's music needs it from the start, so that run is refused in one line; without the intro
+# the viewer runs, its search tone rings the bell, and the line comes after the credits.
+mkdir -p "$work/nosdl"
+echo "A text file under a library's name, longer than the header of a library." \
+    >"$work/nosdl/libSDL2-2.0.so.0"
+no_sdl="ZEPH_AUDIO=auto: cannot load the SDL 2 library: $work/nosdl/libSDL2-2.0.so.0: invalid ELF header"
+start_shell 160 25 ZEPH_AUDIO=auto ZEPH_DISPLAY=terminal "LD_LIBRARY_PATH=$work/nosdl"
+run "$miravel $work/D21.LEF"
+check_end "no SDL for the intro's music" 2
+wait_for "$no_sdl" || fail "no SDL for the intro's music: the line is not shown"
+shows "F1 Print" && fail "no SDL for the intro's music: the viewer ran"
+run "ZEPH_INTRO=off $miravel $work/D21.LEF"
+wait_for "F1 Print" || fail "no SDL, no intro: the viewer did not come up"
+tm send-keys -t e2e F2
+wait_for "Search for" || fail "no SDL, no intro: F2 gave no search field"
+tm send-keys -t e2e -l comet
+tm send-keys -t e2e Enter
+wait_for "Occurrences" || fail "no SDL, no intro: the search found nothing"
+tm send-keys -t e2e Space
+wait_for "Search Complete!" || fail "no SDL, no intro: no total"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "no SDL, no intro: the status bar did not come back"
+tm send-keys -t e2e Escape
+check_end "no SDL, no intro" 0
+check_credits "no SDL, no intro"
+wait_for "$no_sdl; the sound was off" || fail "no SDL, no intro: the line is not shown at the end"
+
 finish "miravel on the terminal display"

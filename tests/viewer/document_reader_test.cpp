@@ -1,4 +1,4 @@
-#include "viewer/private/document_reader.h"
+#include "viewer/document_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

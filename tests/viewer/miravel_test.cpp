@@ -225,10 +225,11 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
         {env + bin("miravel") + " --help 2>&1", "MIRAVEL.EXE", "\n  ZEPH_LPT1 "},
         {env + bin("miravel") + " --version 2>&1", "miravel (Zeph disk tools) ",
          ", Documentation Viewer v2.00b 08/24/93\n"},
-        {env + bin("install") + " --help 2>&1", "Usage: install\n", "\n  ZEPH_DRIVE_x "},
+        {env + bin("install") + " --help 2>&1", "Usage: install [OPTION]... [DISK]...\n",
+         "\n  ZEPH_DRIVE_x "},
         {env + bin("install") + " --version 2>&1", "install (Zeph disk tools) ", ""},
         {env + bin("unpack") + " --version 2>&1", "unpack (Zeph disk tools) ", ""},
-        {env + bin("unpack") + " --help 2>&1", "usage: unpack FILE...", ""},
+        {env + bin("unpack") + " --help 2>&1", "Usage: unpack FILE...", ""},
     };
     for (const auto& c : cases) {
         RunResult r = run_script("set -o pipefail; " + c.script);
@@ -429,16 +430,19 @@ TEST(Miravel, APipeWithNoTerminalForTheKeysIsSaidAtOnce) {
 }
 
 // Esc leaves at once while the document is still to come: the viewer reads the keys from the
-// start, whatever the pipe is doing.
+// start, whatever the pipe is doing. End waits for the rest, and Esc or Ctrl-Break stops that
+// wait (half a second on, as the reading counts the time), after which Esc leaves.
 TEST(Miravel, EscLeavesWhileTheDocumentIsStillToCome) {
-    auto started = std::chrono::steady_clock::now();
-    // The writer leaves the test's output alone, so that only miravel is waited for.
-    RunResult r = miravel_after("", "<(exec 2>/dev/null; sleep 60; echo x)", "Esc");
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_LT(seconds, 10.0);
-    EXPECT_TRUE(r.out.ends_with("Last Compilation : 08/24/93\n")) << r.out;
+    for (const char* keys : {"Esc", "End @500 Esc @600 Esc", "End @500 CtrlBreak @600 Esc"}) {
+        auto started = std::chrono::steady_clock::now();
+        // The writer leaves the test's output alone, so that only miravel is waited for.
+        RunResult r = miravel_after("", "<(exec 2>/dev/null; sleep 60; echo x)", keys);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(r.status, 0) << keys;
+        EXPECT_LT(seconds, 10.0) << keys;
+        EXPECT_TRUE(r.out.ends_with("Last Compilation : 08/24/93\n")) << keys << r.out;
+    }
 }
 
 // ZEPH_INTRO=off starts the viewer at once: no intro, not even its line.

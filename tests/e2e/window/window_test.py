@@ -182,7 +182,8 @@ def installer(x, install, sample, work):
     deadline = time.time() + 10
     while "(2 of 7)" not in x.title(p.window) and time.time() < deadline:
         time.sleep(0.1)
-    check(x.title(p.window) == "install - A: disk2 (2 of 7)",
+    # At the disk prompt the title names the key too.
+    check(x.title(p.window) == "install - A: disk2 (2 of 7)  Ctrl-F4: next disk",
           f"installer: Ctrl-F4 changes the disk in the title ({x.title(p.window)!r})")
     x.close_window(p.window)
     status, out, err = p.end()

@@ -85,7 +85,13 @@ TEST(Settings, RefusesValuesNotUnderstood) {
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
          "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory or disk "
-         "image, or several separated by ':'"},
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
+        {"ZEPH_DRIVE_B", "/a+/b:/c",
+         "ZEPH_DRIVE_B: '/a+/b:/c' is not understood; accepted values: a host directory or disk "
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
+        {"ZEPH_DRIVE_B", "/a+",
+         "ZEPH_DRIVE_B: '/a+' is not understood; accepted values: a host directory or disk "
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
         {"ZEPH_LPT1", "",
          "ZEPH_LPT1: '' is not understood; accepted values: a file path or |COMMAND, either "
          "after utf8:"},
@@ -98,6 +104,30 @@ TEST(Settings, RefusesValuesNotUnderstood) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
+    }
+}
+
+// Several disks make a changer (':') or a disk set ('+'); a value that names an existing path
+// whole is one disk, whatever it holds.
+TEST(Settings, DrivesOfSeveralDisks) {
+    testing::TempDir tree;
+    std::string plus = tree.dir("c++").string(), colon = tree.dir("a:b").string();
+    struct Case {
+        std::string value;
+        std::vector<std::string> disks;
+        bool set;
+    } cases[] = {
+        {"/d1", {"/d1"}, false},
+        {"/d1:/d2:/d3", {"/d1", "/d2", "/d3"}, false},
+        {"/d1+/d2.img+/d3", {"/d1", "/d2.img", "/d3"}, true},
+        {plus, {plus}, false},
+        {colon, {colon}, false},
+    };
+    for (const Case& c : cases) {
+        auto r = read({{"ZEPH_DRIVE_A", c.value}});
+        ASSERT_EQ(r.error, "") << c.value;
+        EXPECT_EQ(r.settings.drives[0], c.disks) << c.value;
+        EXPECT_EQ(r.settings.disk_sets[0], c.set) << c.value;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/private/grow_table.h"
+#include "viewer/grow_table.h"
 #include "viewer/utf8_text.h"
 #include "viewer/viewer_state.h"
 
