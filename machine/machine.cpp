@@ -89,9 +89,9 @@ std::string env_or_empty(const char* name) {
 }
 
 // The terminal display on standard output, with the keys from standard input or, when that
-// is not a terminal (cmd | miravel), from keys_fd; colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when there is no terminal for
-// either, or the terminal cannot show a full screen.
+// is not a terminal (cmd | miravel), from keys_fd; its sequences and colours as TERM, STY (a
+// GNU screen window), NO_COLOR and COLORTERM tell. Throws std::runtime_error with a one-line
+// message when there is no terminal for either, or the terminal cannot show a full screen.
 std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
     TerminalOptions o;
@@ -102,6 +102,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.in_screen = !env_or_empty("STY").empty();
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
     o.rows = settings.rows;

@@ -89,10 +89,12 @@ TerminalCaps from_entry(const TerminfoEntry& e, std::string_view term) {
 
 }  // namespace
 
-TerminalCaps terminal_caps(std::string_view term) {
+TerminalCaps terminal_caps(std::string_view term, bool in_screen) {
     TerminfoEntry entry{std::string(term)};
     if (!entry.found()) return TerminalCaps{};
-    return from_entry(entry, term);
+    TerminalCaps c = from_entry(entry, term);
+    if (in_screen) c.repeats = false;
+    return c;
 }
 
 }  // namespace zeph

@@ -19,8 +19,8 @@ constexpr std::size_t kPlainBuffer = 4096;
 // and each picture costs a scaling and a diff.
 constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
-TerminalCaps usable_caps(const std::string& term) {
-    TerminalCaps caps = terminal_caps(term);
+TerminalCaps usable_caps(const std::string& term, bool in_screen) {
+    TerminalCaps caps = terminal_caps(term, in_screen);
     if (!caps.refusal.empty()) throw std::runtime_error(caps.refusal);
     return caps;
 }
@@ -39,7 +39,7 @@ std::string leaving_sequence(const TerminalCaps& c) {
 
 TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
     : options_(std::move(options)),
-      caps_(usable_caps(options_.term)),
+      caps_(usable_caps(options_.term, options_.in_screen)),
       depth_(colour_depth(options_.colorterm, options_.term, caps_.colours, options_.no_colour)),
       clock_(clock),
       session_(options_.in_fd, options_.out_fd),

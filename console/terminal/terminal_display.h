@@ -15,6 +15,7 @@ struct TerminalOptions {
     int out_fd = 1;
     std::string colorterm;              // $COLORTERM
     std::string term;                   // $TERM
+    bool in_screen = false;             // $STY set: in a GNU screen window
     bool no_colour = false;             // $NO_COLOR set and not empty
     std::optional<CellPattern> cells;   // a picture's cells; unset: by the scale
     std::function<void()> disk_change;  // the host's Ctrl-F4

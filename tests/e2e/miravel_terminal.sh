@@ -2,7 +2,8 @@
 # miravel in a real terminal: tmux at 80x25 runs it with the terminal display, keys go in with
 # send-keys, and capture-pane shows what a user would see. The bars and the bundled manual after
 # the real intro; the status bar through page and line moves; a search, a colour change and a
-# print; the credits left in the shell; the terminal sane after Esc, kill -TERM and Ctrl-C.
+# print; the credits left in the shell; the terminal sane after Esc, kill -TERM and Ctrl-C;
+# the manual's screens with TERM=xterm-256color (REP) as with tmux's own entry.
 # Usage: miravel_terminal.sh MIRAVEL MANUAL
 set -euo pipefail
 miravel=$(realpath "$1")
@@ -360,7 +361,31 @@ wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full 
     fail "TERM=dumb: no refusal"
 shows "This intro" && fail "TERM=dumb: the program ran"
 
-# 13. Without SDL (a file that is no library under its name, first on LD_LIBRARY_PATH): the
+# 13. TERM=xterm-256color in the pane, as many set it inside tmux: that entry has REP, which
+# tmux does for an ASCII character only. The manual's frames, boxes and progress cells stay
+# whole through the page moves: each screen is the one tmux's own entry (no REP) shows.
+moves=(start PgDn PgDn PgUp End Home Down)
+lines=(20 40 60 40 "$total" 20 21)
+reference=()
+for term in tmux-256color xterm-256color; do
+    run "TERM=$term $viewer $manual"
+    for i in "${!moves[@]}"; do
+        [ "$i" = 0 ] || tm send-keys -t e2e "${moves[i]}"
+        wait_for "$(printf '▌ %4d ▐ / ▌ %4d ▐' "${lines[i]}" "$total")" ||
+            fail "TERM=$term ${moves[i]}: the status bar is not at line ${lines[i]}"
+        if [ "$term" = tmux-256color ]; then
+            # The whole update, not the part of it tmux has read when the figure shows.
+            wait_until eval 'reference[i]=$(screen); sleep 0.2; [ "$(screen)" = "${reference[i]}" ]'
+        else
+            wait_until 2 eval '[ "$(screen)" = "${reference[i]}" ]' ||
+                fail "TERM=$term ${moves[i]}: not the screen tmux-256color shows"
+        fi
+    done
+    tm send-keys -t e2e Escape
+    check_end "TERM=$term" 0
+done
+
+# 14. Without SDL (a file that is no library under its name, first on LD_LIBRARY_PATH): the
 # intro's music needs it from the start, so that run is refused in one line; without the intro
 # the viewer runs, its search tone rings the bell, and the line comes after the credits.
 mkdir -p "$work/nosdl"

@@ -38,7 +38,8 @@ int style_of(int n) {
 
 // Enough of xterm for what the writer sends: UTF-8 glyphs, CR LF BS, cursor moves, SGR kept as
 // its parameter text, erase in line (in the current background with bce), the scroll region
-// with IND, RI, IL and DL, REP, DECSC / DECRC and pending wrap.
+// with IND, RI, IL and DL, REP, DECSC / DECRC and pending wrap. REP repeats an ASCII character
+// only, as tmux does: after any other it does nothing.
 class TerminalModel {
   public:
     // rows: the terminal's height; the PC screen is at its top-left.
@@ -104,7 +105,7 @@ class TerminalModel {
         }
         s_.pending = false;
         cell(s_.col, s_.row) = Cell{glyph, s_.fg, s_.bg, s_.style};
-        last_ = glyph;
+        last_ = glyph.size() == 1 ? glyph : "";
         if (s_.col == kCols) {
             s_.pending = wrap_;
         } else {
@@ -182,7 +183,7 @@ class TerminalModel {
                 s_.col = 1;
                 break;
             case 'b':
-                for (int k = 0; k < num(0, 1); ++k) print(last_);
+                for (int k = 0; !last_.empty() && k < num(0, 1); ++k) print(last_);
                 break;
             case 'm':
                 sgr(p);

@@ -321,13 +321,9 @@ TEST(ShownScreen, ALongRunOfOneGlyphIsRepeatedByTheTerminalThatCan) {
         caps.repeats = repeats;
         Drawn d(ColourDepth::ansi16, caps);
         for (int col = 11; col <= 60; ++col)
-            d.model.putcell(ScreenModel::offset(col, 23), 0xDF, 0x70);  // ▀
+            d.model.putcell(ScreenModel::offset(col, 23), '=', 0x70);
         std::string out = d.update();
-        const std::size_t glyphs = repeats ? 1 : 50;
-        std::size_t n = 0;
-        for (auto p = out.find("\u2580"); p != std::string::npos; p = out.find("\u2580", p + 1))
-            ++n;
-        EXPECT_EQ(n, glyphs) << out;
+        EXPECT_EQ(count(out, "="), repeats ? 1u : 50u) << out;
         EXPECT_EQ(out.find("\x1b[49b") != std::string::npos, repeats) << out;
     }
 }
