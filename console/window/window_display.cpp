@@ -14,12 +14,20 @@
 namespace zeph {
 namespace {
 
-// Both text and graphics modes scan 400 lines (the 200-line modes twice each).
+// Both text and graphics modes scan 400 lines (the 200-line modes twice each); a taller text
+// screen 16 lines a row.
 constexpr int kScanLines = 400;
 
 [[noreturn]] void window_failed(const char* what) {
     std::fprintf(stderr, "window display: %s: %s\n", what, SDL_GetError());
     dos_exit(2);
+}
+
+// A text screen of rows rows (0: 25) keeps the cells of 80x25 at 4:3: its picture is
+// 4 x 25 to 3 x rows.
+PictureRect fit_text(int width, int height, int rows) {
+    if (rows <= 0) rows = ScreenModel::kRows;
+    return fit_picture(width, height, rows * Cp437Font::kHeight, 4 * ScreenModel::kRows, 3 * rows);
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ void WindowDisplay::open_window() {
     // The largest whole multiple of the 400 lines, at 4:3, that the desktop has room for.
     SDL_Rect usable{0, 0, 1067, 800};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const PictureRect fit = fit_picture(usable.w, usable.h, kScanLines);
+    const PictureRect fit = fit_text(usable.w, usable.h, options_.rows);
     // The window's surface straight to the X server: a renderer for it (OpenGL, in software
     // where there is no graphics card) would redraw the whole window every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -107,7 +115,8 @@ void WindowDisplay::show(bool fresh) {
     // The window's own surface, drawn by us: only what changed is scaled and sent.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) window_failed("cannot draw in the window");
-    const PictureRect fit = fit_picture(surface->w, surface->h, kScanLines);
+    const PictureRect fit = g ? fit_picture(surface->w, surface->h, kScanLines)
+                              : fit_text(surface->w, surface->h, s.rows());
     // Tiles: a text cell; a few pixels of a graphics picture, where single stars twinkle.
     const int tile_w = g ? 4 : 9, tile_h = g ? 4 : Cp437Font::kHeight;
     const auto rects = scaled_.draw(frame_, tile_w, tile_h, surface, fit, fresh);

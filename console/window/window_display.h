@@ -15,6 +15,7 @@ struct WindowOptions {
     const Cp437Font* font = nullptr;    // the text modes' glyphs
     std::FILE* out = stdout;            // plain lines and final rows
     std::function<void()> disk_change;  // the host's Ctrl-F4
+    int rows = 0;  // the rows offered a program that follows the screen's height; 0: 25
 };
 
 // The display of a desktop window (SDL): the text modes drawn as a VGA scans them, a graphics
