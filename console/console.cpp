@@ -121,6 +121,32 @@ bool Console::esc_waiting() {
     return k && k->ascii == 27;
 }
 
+void Console::follow_display_rows(bool on) {
+    follow_rows_ = on;
+    if (!on) screen_.set_rows(ScreenModel::kRows);
+    rows_changed();
+}
+
+bool Console::rows_changed() {
+    if (!follow_rows_) return false;
+    const int rows = std::clamp(output_.rows(), ScreenModel::kMinRows, ScreenModel::kMaxRows);
+    if (rows == screen_.rows()) return false;
+    screen_.set_rows(rows);
+    return true;
+}
+
+bool Console::wait_key_or_rows() {
+    while (true) {
+        if (held_scan_ >= 0) return true;
+        if (rows_changed()) return false;
+        check_break();
+        present();
+        if (input_.peek_key()) return true;
+        // A display whose height never changes leaves the waiting to getch.
+        if (!follow_rows_ || !input_.wait_input()) return true;
+    }
+}
+
 std::uint16_t Console::bios_read_key() {
     before_key_wait();
     return input_.take_key(screen_).bios_word();

@@ -39,6 +39,14 @@ class Console {
     // waiting next is Esc. For a device that stands still until the user stops it.
     bool esc_waiting();
 
+    // The screen's height as the display offers it (ScreenOutput::rows), or 25 when off.
+    void follow_display_rows(bool on);
+    // Following the display: the screen takes the height it offers now; true if that changed.
+    bool rows_changed();
+    // Shows the screen and waits until a key is waiting (true) or the screen has taken another
+    // height (false).
+    bool wait_key_or_rows();
+
     // Waits on the clock, in the clock's slices, so that its hook keeps the sound fed.
     void delay(unsigned ms);
 
@@ -82,6 +90,7 @@ class Console {
     ScreenModel screen_;
     bool full_screen_ = false;
     bool break_check_ = true;
+    bool follow_rows_ = false;
     int held_scan_ = -1;  // the second code of an extended key, for the next getch
     std::optional<std::uint64_t> presented_us_;  // when the full screen was last shown
     std::uint64_t presented_generation_ = 0;

@@ -14,7 +14,7 @@ bool blank_cell(std::uint8_t ch) {
 std::string final_rows(const ScreenModel& s) {
     std::string out;
     std::string pending;  // empty rows, kept only when text follows them
-    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+    for (int r = 1; r <= s.rows(); ++r) {
         int last = ScreenModel::kColumns;
         while (last >= 1 && blank_cell(s.char_at(last, r))) --last;
         if (last == 0) {

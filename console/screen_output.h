@@ -42,6 +42,10 @@ class ScreenOutput {
     // display showing the graphics picture brings it up to date now.
     virtual void frame_shown() {}
 
+    // The rows this display offers a program that lays itself out for the screen's height (a
+    // terminal's own, or a setting): kMinRows to kMaxRows.
+    virtual int rows() { return ScreenModel::kRows; }
+
     // The console's bell (character 7), and a tone of the PC speaker that no audio output
     // plays.
     virtual void bell() {}

@@ -52,6 +52,7 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, const Machine:
     o.disk_change = std::move(disk_change);
     o.unscripted_key = options.unscripted_key;
     o.final_lines_trimmed = options.final_lines_trimmed;
+    o.rows = s.rows;
     return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
@@ -104,6 +105,7 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, i
     o.in_screen = !env_or_empty("STY").empty();
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
+    o.rows = settings.rows;
     return make_terminal_display(clock, std::move(o));
 }
 
@@ -204,6 +206,7 @@ void Machine::make_display(const Settings& settings, const Options& options) {
                                                                 : Scaling::sharp;
         o.out = options.out;
         o.disk_change = disk_change;
+        o.rows = settings.rows;
         display_ = make_window_display(*clock_, std::move(o));
     } else {
         auto headless = make_headless(settings, options, *clock_, disk_change);

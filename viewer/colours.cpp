@@ -9,8 +9,8 @@ namespace viewer {
 
 void colours_dialog(viewer_state_t& state) {
     int fg = state.text_fg, bg = state.text_bg;
-    window(1, 1, 80, 25);
-    draw_image(image_colours_bar, screen_offset(PAGE_ROWS + 3, 1));
+    window(1, 1, 80, screen_rows());
+    draw_image(image_colours_bar, screen_offset(bar_row(), 1));
     int key;
     do {
         key = read_key();

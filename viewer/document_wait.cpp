@@ -35,7 +35,7 @@ class note_shown {
         gettext(1, row_, 80, row_, held_);
         text_info info;
         gettextinfo(&info);
-        window(1, 1, 80, 25);
+        window(1, 1, 80, screen_rows());
         set_colours(7, 0);
         gotoxy(1, row_);
         cputs(NOTE);

@@ -52,7 +52,7 @@ row_place last_row() {
 std::uint8_t rows_for_page() {
     if (viewer_state.line_count == 0) return 0;
     row_place place{1, 0};
-    return static_cast<std::uint8_t>(1 + move_rows(place, PAGE_ROWS - 1));
+    return static_cast<std::uint8_t>(1 + move_rows(place, page_rows() - 1));
 }
 
 row_place first_page_bottom(std::uint8_t height) {

@@ -25,7 +25,7 @@ std::int64_t move_rows(row_place& place, std::int64_t count);
 // The last row read so far; the first document row with no lines.
 row_place last_row();
 
-// The rows in use on the page: PAGE_ROWS, or all the rows read when there are fewer.
+// The rows in use on the page: page_rows(), or all the rows read when there are fewer.
 std::uint8_t rows_for_page();
 
 // The last row of the first page, of the page of height rows.

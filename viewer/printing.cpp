@@ -32,7 +32,7 @@ void show_printer_failure() {
     line += printer_stream ? zeph::outside_text(device_error(printer_stream), {58, true})
                            : "no printer on LPT1";
     if (line.size() > 79) line.resize(79);
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     set_colours(12, 0);
     gotoxy(1, 17);
     cputs(line.c_str());
@@ -69,7 +69,7 @@ void print_document(line_store* /*lines*/, line_number /*line_count*/) {
     // The document as the viewer reads it (viewer_state's): more lines may come meanwhile.
     viewer_state_t& state = viewer_state;
     set_colours(5, 0);
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     clrscr();
     draw_image(image_print_status, screen_offset(1, 1));
     auto show_count = [&state] {

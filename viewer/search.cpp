@@ -16,8 +16,6 @@ namespace viewer {
 
 namespace {
 
-// The row between the page and the bars, free for a note while the search waits for lines.
-constexpr int NOTE_ROW = PAGE_ROWS + 2;
 // A line is searched in pieces of this many cells (and the text's length, so that no
 // occurrence is missed where two pieces meet).
 constexpr std::int64_t PIECE_CELLS = 1 << 20;
@@ -68,7 +66,7 @@ void reset_search(viewer_state_t& state, bool& entered, std::uint8_t& start) {
     state.search_text[0] = '\0';
     entered = false;
     start = 1;
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
 }
 
 void input_search_text(char* text, bool& cancelled, bool& entered) {
@@ -101,12 +99,12 @@ void input_search_text(char* text, bool& cancelled, bool& entered) {
 void draw_match_page(std::int64_t column, int length, int fg, int bg, row_place bottom,
                      line_number match_line) {
     int highlight = fg == 14 ? 12 : 14;
-    window(1, 2, 80, PAGE_ROWS + 1);
+    window(1, 2, 80, page_rows() + 1);
     set_colours(fg, bg);
     clrscr();
     write_page(bottom, viewer_state.page_height,
                {match_line, column - 1, column - 1 + length, highlight});
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
 }
 
 void search_document(viewer_state_t& state) {
@@ -114,8 +112,8 @@ void search_document(viewer_state_t& state) {
     std::uint8_t start_column;
     reset_search(state, entered, start_column);
     while (!entered) {
-        draw_image(image_search_input, screen_offset(23, 1));
-        gotoxy(17, 24);
+        draw_image(image_search_input, screen_offset(bar_row(), 1));
+        gotoxy(17, bar_row() + 1);
         set_colours(5, 0);
         input_search_text(state.search_text, cancelled, entered);
         if (cancelled || state.search_text[0] == '\0') return;
@@ -135,7 +133,7 @@ void search_document(viewer_state_t& state) {
         // A line still being read (or not read yet) is waited for.
         if (line >= state.line_count && !state.count_known) {
             auto ended = [&] { return state.line_count > line; };
-            if (!wait_for_document(state, NOTE_ROW, ended)) return;
+            if (!wait_for_document(state, note_row(), ended)) return;
         }
         if (line > state.line_count) break;
         // Esc or Ctrl-Break typed while the search goes through a long document stops it.
@@ -154,9 +152,9 @@ void search_document(viewer_state_t& state) {
                 std::int64_t column = first + static_cast<std::int64_t>(found) + 1;
                 start = column - 1 + length;
                 ++occurrences;
-                if (occurrences == 1) draw_image(image_search_status, screen_offset(23, 1));
+                if (occurrences == 1) draw_image(image_search_status, screen_offset(bar_row(), 1));
                 set_colours(5, 0);
-                write_figure(21, 24, 5, occurrences, false);
+                write_figure(21, bar_row() + 1, 5, occurrences, false);
                 set_page_bottom(state, page_of(state, line, column - 1));
                 draw_match_page(column, static_cast<int>(length), state.text_fg, state.text_bg,
                                 page_bottom(state), line);
@@ -167,18 +165,18 @@ void search_document(viewer_state_t& state) {
         }
     }
     if (occurrences > 0) {
-        draw_image(image_search_complete, screen_offset(23, 1));
-        gotoxy(24, 24);
+        draw_image(image_search_complete, screen_offset(bar_row(), 1));
+        gotoxy(24, bar_row() + 1);
         sound(SEARCH_TONE_HZ);
         delay(SEARCH_TONE_MS);
         nosound();
         set_colours(5, 0);
-        write_figure(24, 24, 5, occurrences, false);
+        write_figure(24, bar_row() + 1, 5, occurrences, false);
         wait_for(27, 27);  // only Esc leaves the complete bar
     } else {
-        gotoxy(17, 24);
+        gotoxy(17, bar_row() + 1);
         cprintf("%60s", "");
-        gotoxy(37, 24);
+        gotoxy(37, bar_row() + 1);
         cputs("String not found...");
         read_key();
     }

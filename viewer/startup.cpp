@@ -20,8 +20,9 @@ namespace {
 void make_console_ready() {
     text_info info;
     gettextinfo(&info);
-    if (info.winleft != 1 || info.wintop != 1 || info.winright != 80 || info.winbottom != 25)
-        window(1, 1, 80, 25);
+    if (info.winleft != 1 || info.wintop != 1 || info.winright != 80 ||
+        info.winbottom != info.screenheight)
+        window(1, 1, 80, info.screenheight);
     gettextinfo(&info);
     unsigned char cell[2];
     if (gettext(info.curx, info.cury, info.curx, info.cury, cell)) textattr(cell[1] & 0x7F);
@@ -50,7 +51,7 @@ void viewer_main(const std::vector<std::string>& params) {
 
 void viewer_exit(line_store* lines, line_number line_count) {
     release_lines(lines, line_count);
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     cursor_on();
     set_colours(7, 0);
     clrscr();

@@ -7,7 +7,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int STATUS_ROW = PAGE_ROWS + 4;
 constexpr int BAR_COLUMN = 19;
 constexpr int BAR_CELLS = 20;
 
@@ -64,7 +63,8 @@ void write_figure(int column, int row, int width, line_number value, bool more) 
 }
 
 void draw_status_line(viewer_state_t& state) {
-    window(1, 1, 80, 25);
+    const int STATUS_ROW = screen_rows() - 1;
+    window(1, 1, 80, screen_rows());
     set_colours(5, 0);
     gotoxy(44, STATUS_ROW);
     cputs("   ");
@@ -85,7 +85,7 @@ void draw_status_line(viewer_state_t& state) {
 
 void draw_progress_bar(bool moving_forward, bool moved_line, bool moved_page, int percent) {
     set_colours(1, 0);
-    gotoxy(BAR_COLUMN, STATUS_ROW);
+    gotoxy(BAR_COLUMN, screen_rows() - 1);
     int cells = (percent > 100 ? 100 : percent) / 5;
     for (int i = 0; i < cells; ++i) putch(219);
     if (moving_forward) return;

@@ -19,8 +19,6 @@ namespace viewer {
 namespace {
 
 constexpr int ESC = 27;
-// The row between the page and the status bar, which the viewer otherwise leaves alone.
-constexpr int NOTE_ROW = PAGE_ROWS + 2;
 
 enum : int {
     KEY_F1 = 59,
@@ -97,7 +95,7 @@ std::int64_t rows_after(row_place bottom, std::int64_t most) {
 
 // While the document is still being read: waits until ready(), the page following it.
 void wait_until(viewer_state_t& s, const std::function<bool()>& ready) {
-    wait_for_document(s, NOTE_ROW, ready, [&s] { keep_up(s); });
+    wait_for_document(s, note_row(), ready, [&s] { keep_up(s); });
 }
 
 void wait_for_rows(viewer_state_t& s, std::int64_t count) {
@@ -109,9 +107,9 @@ void move_page(viewer_state_t& s, int scan) {
     switch (scan) {
         case KEY_PGDN:
             s.moving_forward = true;
-            wait_for_rows(s, PAGE_ROWS);
+            wait_for_rows(s, page_rows());
             bottom = page_bottom(s);
-            move_rows(bottom, PAGE_ROWS);
+            move_rows(bottom, page_rows());
             break;
         case KEY_END:
             s.moving_forward = true;
@@ -121,7 +119,7 @@ void move_page(viewer_state_t& s, int scan) {
         case KEY_PGUP: {
             s.moving_forward = false;
             const row_place first = first_page_bottom(s.page_height);
-            move_rows(bottom, -PAGE_ROWS);
+            move_rows(bottom, -page_rows());
             if (bottom < first) bottom = first;
             break;
         }
@@ -133,6 +131,26 @@ void move_page(viewer_state_t& s, int scan) {
     if (last_row() < bottom) bottom = last_row();  // the document was found shorter meanwhile
     set_page_bottom(s, bottom);
     draw_page(s.page_height, s.bottom_line, s.bottom_row);
+}
+
+// The screen has another height: the page takes it, keeping the line at its top (as far as the
+// end of the document allows), and everything is drawn anew.
+void lay_out_again(viewer_state_t& s) {
+    take_screen_rows();
+    row_place top = page_top(page_bottom(s), s.page_height);
+    s.page_height = rows_for_page();
+    if (s.page_height > 0) {
+        const row_place first = first_page_bottom(s.page_height);
+        move_rows(top, s.page_height - 1);
+        if (last_row() < top) top = last_row();
+        if (top < first) top = first;
+        set_page_bottom(s, top);
+    }
+    s.moving_forward = s.moved_line = s.moved_page = false;
+    window(1, 1, 80, screen_rows());
+    set_colours(7, 0);
+    clrscr();
+    redraw_screen(s);
 }
 
 }  // namespace
@@ -150,17 +168,17 @@ void reset_view_state(viewer_state_t& s) {
     s.page_height = rows_for_page();
     set_page_bottom(s, first_page_bottom(s.page_height));
     s.moving_forward = s.moved_line = s.moved_page = false;
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     clrscr();
 }
 
 void redraw_screen(viewer_state_t& s) {
     cursor_off();
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     draw_image(image_function_bar, screen_offset(1, 1));
-    draw_image(image_status_bar, screen_offset(PAGE_ROWS + 3, 1));
+    draw_image(image_status_bar, screen_offset(bar_row(), 1));
     draw_status_line(s);
-    window(1, 2, 80, PAGE_ROWS + 1);
+    window(1, 2, 80, page_rows() + 1);
     set_colours(s.text_fg, s.text_bg);
     draw_page(s.page_height, s.bottom_line, s.bottom_row);
 }
@@ -173,19 +191,22 @@ void scroll_back_line(viewer_state_t& s) {
     gotoxy(1, 1);
     insline();
     gotoxy(1, 1);
-    write_row(page_top(page_bottom(s), PAGE_ROWS));
+    write_row(page_top(page_bottom(s), static_cast<std::uint8_t>(page_rows())));
     clreol();
 }
 
 void scroll_forward_line(viewer_state_t& s) {
     gotoxy(1, 1);
     delline();
-    gotoxy(1, PAGE_ROWS);
+    gotoxy(1, page_rows());
     write_row(page_bottom(s));
     clreol();
 }
 
 void view_loop(viewer_state_t& s) {
+    // The screen takes the display's height, as a taller text mode would.
+    follow_display_rows(1);
+    take_screen_rows();
     reset_view_state(s);
     redraw_screen(s);
     shown_kind = s.kind;
@@ -194,9 +215,14 @@ void view_loop(viewer_state_t& s) {
         // While the document is read, the page and the status follow it until a key comes.
         bool changed = refresh_document(s);
         while (true) {
+            if (screen_rows_changed()) lay_out_again(s);
             if (changed || s.kind != shown_kind || s.line_count != shown_count) keep_up(s);
             if (s.count_known || kbhit()) break;
             changed = idle_for_document(s);
+        }
+        if (!wait_key_or_rows()) {
+            lay_out_again(s);
+            continue;
         }
         int code = getch();
         if (code == ESC) break;
@@ -226,7 +252,7 @@ void view_loop(viewer_state_t& s) {
             } else {
                 wait_for_rows(s, 1);
                 place = page_bottom(s);
-                s.moved_line = s.page_height == PAGE_ROWS && move_rows(place, 1) == 1;
+                s.moved_line = s.page_height == page_rows() && move_rows(place, 1) == 1;
                 if (s.moved_line) {
                     s.moving_forward = true;
                     set_page_bottom(s, place);

@@ -6,6 +6,22 @@ namespace viewer {
 
 viewer_state_t viewer_state;
 
+namespace {
+
+int laid_out_rows = 25;
+
+}  // namespace
+
+int screen_rows() {
+    return laid_out_rows;
+}
+
+void take_screen_rows() {
+    text_info info;
+    gettextinfo(&info);
+    laid_out_rows = info.screenheight;
+}
+
 void set_colours(int fg, int bg) {
     textcolor(fg);
     textbackground(bg);

@@ -9,7 +9,6 @@ namespace viewer {
 // both limits, in DOS text, is shown exactly as it showed it.
 constexpr int MAX_LINES = 5000;
 constexpr int LINE_WIDTH = 79;
-constexpr int PAGE_ROWS = 20;
 constexpr int PRINT_PAGE_LINES = 63;
 constexpr const char* VIEWER_VERSION = "2.00b";
 constexpr const char* VIEWER_DATE = "08/24/93";
@@ -29,7 +28,7 @@ struct viewer_state_t {
     line_number line_count;  // lines read so far
     bool count_known;        // the document is read to its end: line_count is all of it
     document_kind kind;
-    std::uint8_t page_height;  // rows of the page in use: PAGE_ROWS, or all the document has
+    std::uint8_t page_height;  // rows of the page in use: page_rows(), or all the document has
     // The page's last row: a row of bottom_line (0 its first; a long line has several).
     line_number bottom_line;
     std::int64_t bottom_row;
@@ -46,6 +45,23 @@ struct viewer_state_t {
 constexpr line_number END_OF_DOCUMENT = INT64_MAX;
 
 extern viewer_state_t viewer_state;
+
+// The screen as the viewer lays it out: the key bar on row 1, the page below it, the
+// three-row status bar at the bottom. 25 rows on the PC; the display may offer more or fewer.
+int screen_rows();
+// The viewer lays its screen out for the console's height as it is now.
+void take_screen_rows();
+inline int page_rows() {
+    return screen_rows() - 5;
+}
+// The first row of the status bar, and of the bars drawn in its place.
+inline int bar_row() {
+    return screen_rows() - 2;
+}
+// The row between the page and the bars, free for a note while the viewer waits for lines.
+inline int note_row() {
+    return screen_rows() - 3;
+}
 
 // Routines several parts of the viewer share.
 void set_colours(int fg, int bg);

@@ -47,7 +47,7 @@ void ShownScreen::feed(const ScreenModel& screen, const Block& b, const ScreenVi
     // The row at the edge is drawn from a copy of the screen that has there the line coming in.
     ScreenModel stage = screen;
     const int edge = b.down ? b.top : b.bottom;
-    std::vector<bool> edge_only(ScreenModel::kRows + 1, false);
+    std::vector<bool> edge_only(screen.rows() + 1, false);
     edge_only[edge] = true;
     for (int k = 1; k <= b.count; ++k) {
         // The line that is at row `source` once all count have come in.
@@ -203,9 +203,9 @@ void ShownScreen::draw_changes(const ScreenModel& screen, const std::vector<bool
 
 std::vector<std::vector<ShownScreen::Block>> ShownScreen::scroll_options(
     const ScreenModel& screen, const EscapeWriter& w) const {
-    constexpr int kRows = ScreenModel::kRows;
-    std::vector<bool> known(kRows + 1, true), changed(kRows + 1, false), empty(kRows + 1, true);
-    for (int row = 1; row <= kRows; ++row) {
+    const int rows = screen.rows();
+    std::vector<bool> known(rows + 1, true), changed(rows + 1, false), empty(rows + 1, true);
+    for (int row = 1; row <= rows; ++row) {
         for (int col = 1; col <= kCols; ++col) {
             const std::uint8_t ch = screen.char_at(col, row);
             known[row] = known[row] && at(col, row).known;
@@ -221,12 +221,12 @@ std::vector<std::vector<ShownScreen::Block>> ShownScreen::scroll_options(
         return true;
     };
     std::vector<std::vector<Block>> options;
-    for (int top = 1; top <= kRows; ++top) {
+    for (int top = 1; top <= rows; ++top) {
         if (!known[top] || !changed[top]) continue;
         // A block of changed rows, through the empty rows among them (a blank line of a page
         // that happens to stay).
         int bottom = top;
-        for (int row = top + 1; row <= kRows && known[row] && (changed[row] || empty[row]); ++row)
+        for (int row = top + 1; row <= rows && known[row] && (changed[row] || empty[row]); ++row)
             if (changed[row]) bottom = row;
         const int height = bottom - top + 1;
         if (height >= 2) {
@@ -256,7 +256,7 @@ std::vector<std::vector<ShownScreen::Block>> ShownScreen::scroll_options(
 
 void ShownScreen::draw(const ScreenModel& screen, const std::vector<Block>& blocks, bool feed_lines,
                        const ScreenView& view, EscapeWriter& w) {
-    std::vector<bool> outside(ScreenModel::kRows + 1, true);
+    std::vector<bool> outside(screen.rows() + 1, true);
     for (const Block& b : blocks)
         for (int row = b.top; row <= b.bottom; ++row) outside[row] = false;
     // The rows no scroll moves can change first where the cursor and colours are at hand
@@ -271,7 +271,7 @@ void ShownScreen::draw(const ScreenModel& screen, const std::vector<Block>& bloc
     }
     // After a scroll the rows around it (the status figures) change again on the next one:
     // where one needed a colour change, the cursor is saved there to come back with a restore.
-    draw_changes(screen, std::vector<bool>(ScreenModel::kRows + 1, true), view, false, w,
+    draw_changes(screen, std::vector<bool>(screen.rows() + 1, true), view, false, w,
                  blocks.empty() ? nullptr : &outside);
     const int col = screen.cursor_column(), row = screen.cursor_row();
     if (view.shows(col, row)) {

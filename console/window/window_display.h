@@ -18,6 +18,7 @@ struct WindowOptions {
     std::FILE* out = stdout;            // plain lines and final rows
     std::function<void()> disk_change;  // the host's Ctrl-F4
     Scaling scaling = Scaling::sharp;
+    int rows = 0;  // the rows offered a program that follows the screen's height; 0: 25
 };
 
 // The display of a desktop window (SDL): the text modes drawn as a VGA scans them, a graphics

@@ -100,6 +100,23 @@ bool read_text(const EnvLookup& lookup, const char* name, std::string& out) {
     return true;
 }
 
+// A count from minimum to maximum, or the word that leaves it 0 (the default).
+bool read_count(const EnvLookup& lookup, const char* name, const char* word, int minimum,
+                int maximum, const char* accepted, int& out, std::string& error) {
+    auto value = lookup(name);
+    if (!value || *value == word) return true;
+    const std::string& v = *value;
+    const bool digits = !v.empty() && v.size() <= 3 &&
+                        v.find_first_not_of("0123456789") == std::string::npos && v[0] != '0';
+    const int n = digits ? std::stoi(v) : 0;
+    if (n < minimum || n > maximum) {
+        error = refusal(name, v, accepted);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
 // What an empty value of a path setting is.
 enum class Empty { unset, refused };
 

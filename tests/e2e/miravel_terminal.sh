@@ -20,11 +20,14 @@ for n in $(seq 100); do
 done >"$work/D100.LEF"
 head -n 21 "$work/D100.LEF" >"$work/D21.LEF"
 
-# The status bar (row 24) reads PERCENT %, LINE / TOTAL, and the progress bar in columns
-# 19-38 holds CELLS full blocks, blanks after them.
+# The rows the viewer lays its screen out for: the pane's (25 until a case says otherwise).
+height=25
+
+# The status bar (the screen's row before last) reads PERCENT %, LINE / TOTAL, and the
+# progress bar in columns 19-38 holds CELLS full blocks, blanks after them.
 status_shows() {
     local r want="" i
-    r=$(row 24)
+    r=$(row $((height - 1)))
     [[ $r =~ ▌\ +$1\ ▐\ %.*▌\ +$2\ ▐\ /\ ▌\ +$3\ ▐ ]] || return 1
     for ((i = 0; i < 20; i++)); do
         if [ "$i" -lt "$4" ]; then want+="█"; else want+=" "; fi
@@ -37,12 +40,13 @@ expect_status() {
     wait_until status_shows "$@" || fail "$what: status bar is not $1 %, $2 / $3, $4 cells"
 }
 
-# The page (rows 2-21) shows the document's lines BOTTOM-19 .. BOTTOM, as CP437 in Unicode.
+# The page (rows 2 to the screen's fifth last) shows the document's lines up to BOTTOM, as
+# CP437 in Unicode.
 page_shows() {
     local bottom=$1 doc=$2
-    [ "$(screen | sed -n '2,21p' | sed 's/ *$//')" = \
-        "$(sed -n "$((bottom - 19)),${bottom}p" "$doc" | iconv -f CP437 -t UTF-8 | tr -d '\r' |
-            sed 's/ *$//')" ]
+    [ "$(screen | sed -n "2,$((height - 4))p" | sed 's/ *$//')" = \
+        "$(sed -n "$((bottom - height + 6)),${bottom}p" "$doc" | iconv -f CP437 -t UTF-8 |
+            tr -d '\r' | sed 's/ *$//')" ]
 }
 expect_page() {
     wait_until page_shows "$2" "$3" || fail "$1: the page does not end at line $2 of $3"
@@ -184,30 +188,83 @@ tm send-keys -t e2e C-c
 check_end "help and Ctrl-C" 255
 shows "^C" || fail "help: ^C not shown"
 
-# 8. At 80x24 (the size terminals open at) the frame's bottom edge is what goes: the bars, the
-# page and the status numbers on row 24 as at 80x25. At 60x20: the page's end and the status
-# numbers on the left, PgDn, and Esc.
-start_shell 80 24 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
-run "$viewer $work/D100.LEF"
-wait_for "F1 Print" || fail "80x24: the function-key bar not shown"
-expect_page "80x24 first page" 20 "$work/D100.LEF"
-expect_status "80x24 first page" 20 20 100 4
-tm send-keys -t e2e PgDn
-expect_status "80x24 PgDn" 40 40 100 8
-expect_page "80x24 PgDn" 40 "$work/D100.LEF"
+# 8. The screen follows the terminal's height: the page is its rows less five, PgDn moves by
+# that, the status bar is whole on the last three rows, and the search, its options and the
+# colours work there; a resize lays it out again, keeping the page's top line. At 60x20 the
+# 20-row screen is cut to 60 columns.
+tall_viewer() {
+    local cols=$1 rows=$2 page=$(($2 - 5))
+    height=$rows
+    start_shell "$cols" "$rows" ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+    run "$viewer $work/D100.LEF"
+    wait_for "F1 Print" || fail "${cols}x$rows: the function-key bar not shown"
+    [ "$cols" -lt 80 ] && return
+    expect_page "${cols}x$rows first page" "$page" "$work/D100.LEF"
+    expect_status "${cols}x$rows first page" "$page" "$page" 100 $((page / 5))
+    [ "$(row $((rows - 3)))" = "" ] || fail "${cols}x$rows: the row above the status bar"
+    [[ $(row $((rows - 2))) =~ ^█▀+▄\ +█▀+▄$ && $(row "$rows") =~ ^▀▄+█\ +▀▄+█$ ]] ||
+        fail "${cols}x$rows: status bar not framed in its last three rows"
+    tm send-keys -t e2e PgDn
+    expect_status "${cols}x$rows PgDn" $((2 * page)) $((2 * page)) 100 $((2 * page / 5))
+    expect_page "${cols}x$rows PgDn" $((2 * page)) "$work/D100.LEF"
+    tm send-keys -t e2e Home F2
+    wait_until eval 'row $((height - 1)) | grep -q "Search for"' ||
+        fail "${cols}x$rows: no search field on the status bar's rows"
+    tm send-keys -t e2e -l comet
+    tm send-keys -t e2e Enter
+    wait_until eval 'row $((height - 1)) | grep -qF "▌     1 ▐  Occurrences"' ||
+        fail "${cols}x$rows: the first find not counted on the status bar's rows"
+    tm send-keys -t e2e Space Space Space Space
+    wait_until eval 'row $((height - 1)) | grep -qF "▌     4 ▐  Total Occurrences"' ||
+        fail "${cols}x$rows: no total on the status bar's rows"
+    tm send-keys -t e2e Escape F2
+    wait_for "Search for" || fail "${cols}x$rows: no second search field"
+    tm send-keys -t e2e -l nowhere
+    tm send-keys -t e2e Enter
+    wait_until eval 'row $((height - 1)) | grep -qF "String not found..."' ||
+        fail "${cols}x$rows: String not found not on the status bar's rows"
+    tm send-keys -t e2e Space F3
+    local label
+    for label in "Case sensitivity" "Search from beginning to end" "Search entire word" \
+        "Space" "Exit & save all changes"; do
+        wait_for "$label" || fail "${cols}x$rows: the search options lack \"$label\""
+    done
+    tm send-keys -t e2e Escape F4
+    wait_until eval 'row $((height - 1)) | grep -qF "Change Foreground Color"' ||
+        fail "${cols}x$rows: the colours bar not on the status bar's rows"
+    tm send-keys -t e2e Escape Home
+    expect_status "${cols}x$rows after the functions" "$page" "$page" 100 $((page / 5))
+}
+for size in "80 40" "80 24" "80 20"; do
+    # shellcheck disable=SC2086
+    tall_viewer $size
+    tm send-keys -t e2e Escape
+    check_end "${size/ /x}" 0
+    check_credits "${size/ /x}"
+done
+# A resize while viewing: the page keeps its top line and takes the new height.
+tall_viewer 80 40
+tm send-keys -t e2e Down Down
+expect_page "80x40 two lines down" 37 "$work/D100.LEF"
+tm resize-window -t e2e -x 80 -y 30
+height=30
+expect_page "80x40 resized to 80x30" 27 "$work/D100.LEF"
+expect_status "80x40 resized to 80x30" 27 27 100 5
+tm resize-window -t e2e -x 80 -y 44
+height=44
+expect_page "80x30 resized to 80x44" 41 "$work/D100.LEF"
 tm send-keys -t e2e Escape
-check_end "80x24" 0
-check_credits "80x24"
-start_shell 60 20 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
-run "$viewer $work/D100.LEF"
-wait_for "Line 20 of the hundred" || fail "60x20: the page's last line not shown"
-wait_until eval 'row 20 | grep -q "▌  *20 ▐ %"' || fail "60x20: the percentage not shown"
+check_end "80x40 resized" 0
+tall_viewer 60 20
+wait_for "Line 15 of the hundred" || fail "60x20: the page's last line not shown"
+wait_until eval 'row 19 | grep -q "▌  *15 ▐ %"' || fail "60x20: the percentage not shown"
 tm send-keys -t e2e PgDn
-wait_for "Line 40 of the hundred" || fail "60x20: PgDn did not move the page"
-wait_until eval 'row 20 | grep -q "▌  *40 ▐ %"' || fail "60x20: the percentage did not follow"
+wait_for "Line 30 of the hundred" || fail "60x20: PgDn did not move the page"
+wait_until eval 'row 19 | grep -q "▌  *30 ▐ %"' || fail "60x20: the percentage did not follow"
 tm send-keys -t e2e Escape
 check_end "60x20" 0
 check_credits "60x20"
+height=25
 
 # 9. Esc while the print waits for a slow command (its pipe full) stops it there: the line on
 # screen when Esc was pressed is, within a few, the last one printed (the one that waited for

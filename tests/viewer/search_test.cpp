@@ -111,7 +111,7 @@ TEST_P(SearchPage, AnOccurrenceShowsItsFixedPage) {
     const ScreenModel& shown = shown_occurrence(c.count, c.line);
     EXPECT_EQ(viewer_state.bottom_line, c.bottom);
     EXPECT_EQ(line_number_on(shown, 2), c.first);
-    EXPECT_EQ(line_number_on(shown, std::min(c.count, PAGE_ROWS) + 1), c.bottom);
+    EXPECT_EQ(line_number_on(shown, std::min(c.count, page_rows()) + 1), c.bottom);
 }
 
 // Line 80 of 100 (and 75 of 95) is the last line before the last page: its own block shows it.

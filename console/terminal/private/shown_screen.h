@@ -75,7 +75,7 @@ class ShownScreen {
                       const std::vector<bool>* keep = nullptr);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
-    std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;
+    std::array<Cell, ScreenModel::kColumns * ScreenModel::kMaxRows> cells_;
 };
 
 }  // namespace zeph

@@ -50,6 +50,9 @@ struct TerminalCaps {
     // The number of colours the entry gives (0: none); -1 without an entry.
     int colours = -1;
     std::vector<KeySequence> keys;  // the entry's key sequences
+    // The terminal speaks xterm's mouse protocol (the entry's kmous), so its wheel can send Up
+    // and Down on the alternate screen (DECSET 1007) with no mouse reporting.
+    bool alternate_scroll = true;
 };
 
 // The capabilities of the terminal named term (the value of $TERM); xterm's when terminfo has

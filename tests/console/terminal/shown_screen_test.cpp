@@ -37,7 +37,7 @@ std::size_t count(const std::string& s, const std::string& what) {
 
 TEST(ShownScreen, FirstUpdateDrawsEveryCell) {
     ScreenModel model;
-    for (int i = 0; i < ScreenModel::kBytes; i += 2) model.putcell(i, '.', 0x07);
+    for (int i = 0; i < model.byte_count(); i += 2) model.putcell(i, '.', 0x07);
     ShownScreen shown;
     EscapeWriter w(ColourDepth::ansi16);
     shown.update(model, {}, w);
@@ -238,7 +238,7 @@ TEST(ShownScreen, NarrowWindowScrollRedrawsItsCells) {
 
 TEST(ShownScreen, InvalidateRedrawsAll) {
     Drawn d;
-    for (int i = 0; i < ScreenModel::kBytes; i += 2) d.model.putcell(i, '.', 0x07);
+    for (int i = 0; i < d.model.byte_count(); i += 2) d.model.putcell(i, '.', 0x07);
     d.update();
     d.shown.invalidate();
     EXPECT_GT(d.update().size(), 2000u);

@@ -47,6 +47,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_FM", "none"},
                    {"ZEPH_CELLS", "quadrants"},
                    {"ZEPH_SCALE", "pixels"},
+                   {"ZEPH_ROWS", "43"},
                    {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
                   true);
     ASSERT_EQ(r.error, "");
@@ -63,6 +64,7 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.fm, Settings::Fm::none);
     EXPECT_EQ(s.cells, Settings::Cells::quadrants);
     EXPECT_EQ(s.scale, Settings::Scale::pixels);
+    EXPECT_EQ(s.rows, 43);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
 }
@@ -86,6 +88,11 @@ TEST(Settings, RefusesValuesNotUnderstood) {
          "ZEPH_CELLS: 'sextants' is not understood; accepted values: auto, quadrants, braille"},
         {"ZEPH_SCALE", "nearest",
          "ZEPH_SCALE: 'nearest' is not understood; accepted values: sharp, pixels, smooth"},
+        {"ZEPH_ROWS", "19", "ZEPH_ROWS: '19' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "61", "ZEPH_ROWS: '61' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "040",
+         "ZEPH_ROWS: '040' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "", "ZEPH_ROWS: '' is not understood; accepted values: auto or 20 to 60"},
         {"ZEPH_AUDIO",
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
