@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/close_question.h"
 #include "console/screen_model.h"
 #include "platform/picture/indexed_image.h"
 
@@ -50,6 +51,9 @@ class ScreenOutput {
     virtual void bell() {}
     // The name of the disk in a changer drive, for a title line (if the display has one).
     virtual void set_title(const std::string& /*title*/) {}
+    // What a close of the display's window would cut short (null: nothing); see
+    // ask_before_close.
+    virtual void set_close_question(const CloseQuestion* /*question*/) {}
 
     // The program ends; full_screen tells whether it ever left the plain-line phase.
     virtual void finish(const ScreenModel& screen, bool full_screen) = 0;

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     // With --yes: made with the machine, and gone (its line ended) before the closing line.
     std::optional<install::UnattendedReport> report;
     zeph::Machine::Options options;
+    options.picture_name = "zeph-install";  // its installed name, which says what it installs
     options.configure = [&](zeph::Settings& settings) {
         return install::apply_command_line(line, settings, command);
     };

@@ -199,7 +199,11 @@ void Machine::make_display(const Settings& settings, const Options& options) {
     } else if (settings.display == Settings::Display::window) {
         WindowOptions o;
         o.program = options.program;
+        o.picture_name = options.picture_name.empty() ? options.program : options.picture_name;
         o.font = &*font_;
+        o.scaling = settings.scale == Settings::Scale::pixels   ? Scaling::pixels
+                    : settings.scale == Settings::Scale::smooth ? Scaling::smooth
+                                                                : Scaling::sharp;
         o.out = options.out;
         o.disk_change = disk_change;
         o.rows = settings.rows;

@@ -38,6 +38,8 @@ class Machine {
         // card); miravel's machine has it, the installer's does without.
         bool intro_devices = false;
         std::string program = {};  // the window's title
+        // What the window's pictures of the screen are named after (default: the program).
+        std::string picture_name = {};
         // The program's command line applied to the settings before the machine is made: a
         // message refuses the run (said on standard error, status 2).
         std::function<std::string(Settings&)> configure = {};

@@ -94,6 +94,23 @@ SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect),
 SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout), 0)
 SDL_FORWARD_VOID(SDL_StartTextInput, (void), ())
+SDL_FORWARD_VOID(SDL_PumpEvents, (void), ())
+SDL_FORWARD_VOID(SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))
+SDL_FORWARD(int, SDL_GetWindowBordersSize,
+            (SDL_Window * window, int* top, int* left, int* bottom, int* right),
+            (window, top, left, bottom, right), -1)
+SDL_FORWARD(int, SDL_GetWindowDisplayIndex, (SDL_Window * window), (window), -1)
+SDL_FORWARD(int, SDL_GetWindowDisplayMode, (SDL_Window * window, SDL_DisplayMode* mode),
+            (window, mode), -1)
+SDL_FORWARD_VOID(SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+SDL_FORWARD_VOID(SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+SDL_FORWARD_VOID(SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
+SDL_FORWARD(int, SDL_ShowCursor, (int toggle), (toggle), -1)
+SDL_FORWARD(int, SDL_ShowMessageBox, (const SDL_MessageBoxData* data, int* buttonid),
+            (data, buttonid), -1)
+SDL_FORWARD(char*, SDL_GetClipboardText, (void), (), nullptr)
+SDL_FORWARD(char*, SDL_GetPrimarySelectionText, (void), (), nullptr)
+SDL_FORWARD_VOID(SDL_free, (void* mem), (mem))
 
 SDL_FORWARD(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
             (Uint32 flags, int width, int height, int depth, Uint32 format),

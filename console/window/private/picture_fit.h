@@ -1,16 +1,30 @@
 #pragma once
+#include "console/window/scaling.h"
 
 namespace zeph {
+
+// A picture as a monitor shows it: its scan lines (a 200-line mode scans each line twice) and
+// the ratio of its width to its height on the glass (4:3 for the PC's modes).
+struct PictureShape {
+    int lines = 400;
+    int aspect_w = 4, aspect_h = 3;
+};
 
 struct PictureRect {
     int x, y, w, h;
     bool operator==(const PictureRect&) const = default;
 };
 
-// Where a picture of `lines` scan lines goes in a window of width x height: at 4:3 (or the
-// aspect given), as a monitor shows it, as tall as the largest whole multiple of its lines that
-// fits (every line equally thick), or when not even one fits the largest of its aspect that
-// does; centred, black around.
-PictureRect fit_picture(int width, int height, int lines, int aspect_w = 4, int aspect_h = 3);
+// Where the picture goes in a window of width x height: centred, black around.
+PictureRect fit_picture(int width, int height, const PictureShape& shape, Scaling scaling);
+
+// The PC's own text picture is 720 pixels wide: the window does not open narrower.
+constexpr int kNarrowestPicture = 720;
+
+// The size a window opens at on a desktop with room for width x height: the largest whole
+// multiple of the scan lines at least kNarrowestPicture wide (every line equally thick), else
+// the largest that fits, but not narrower than kNarrowestPicture; with Scaling::pixels, what
+// fit_picture gives.
+PictureRect opening_size(int width, int height, const PictureShape& shape, Scaling scaling);
 
 }  // namespace zeph

@@ -30,6 +30,7 @@ TEST(Settings, DefaultsFollowTheTerminal) {
     EXPECT_EQ(s.cpu, Settings::Cpu::i286);
     EXPECT_EQ(s.fm, Settings::Fm::opl2);
     EXPECT_EQ(s.audio, Settings::Audio::automatic);
+    EXPECT_EQ(s.scale, Settings::Scale::sharp);
     EXPECT_FALSE(s.lpt1);
 }
 
@@ -45,6 +46,7 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_CPU", "8086"},
                    {"ZEPH_FM", "none"},
                    {"ZEPH_CELLS", "quadrants"},
+                   {"ZEPH_SCALE", "pixels"},
                    {"ZEPH_ROWS", "43"},
                    {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
                   true);
@@ -61,6 +63,7 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
     EXPECT_EQ(s.fm, Settings::Fm::none);
     EXPECT_EQ(s.cells, Settings::Cells::quadrants);
+    EXPECT_EQ(s.scale, Settings::Scale::pixels);
     EXPECT_EQ(s.rows, 43);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
@@ -83,6 +86,8 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
         {"ZEPH_CELLS", "sextants",
          "ZEPH_CELLS: 'sextants' is not understood; accepted values: auto, quadrants, braille"},
+        {"ZEPH_SCALE", "nearest",
+         "ZEPH_SCALE: 'nearest' is not understood; accepted values: sharp, pixels, smooth"},
         {"ZEPH_ROWS", "19", "ZEPH_ROWS: '19' is not understood; accepted values: auto or 20 to 60"},
         {"ZEPH_ROWS", "61", "ZEPH_ROWS: '61' is not understood; accepted values: auto or 20 to 60"},
         {"ZEPH_ROWS", "040",
