@@ -43,8 +43,6 @@ PictureRect opening_size(int width, int height, const PictureShape& shape, Scali
     if (scaling == Scaling::pixels) return fit_picture(width, height, shape, scaling);
     PictureRect r = largest_multiple(width, height, shape, kNarrowestPicture);
     if (r.h == 0) r = largest(width, height, shape);
-    if (r.w < kNarrowestPicture)
-        r = {0, 0, kNarrowestPicture, kNarrowestPicture * shape.aspect_h / shape.aspect_w};
     return r;
 }
 

@@ -68,7 +68,7 @@ TEST(OpeningSize, AWholeMultipleOfTheLinesAtLeastThePcsWidthElseTheLargestThatFi
         {2560, 1440, Scaling::smooth, 1600, 1200},  // three times
         {1366, 768, Scaling::sharp, 1024, 768},     // once would be 533 wide: the largest
         {1280, 770, Scaling::sharp, 1027, 770},
-        {800, 500, Scaling::sharp, 720, 540},    // a desktop smaller than the PC's picture
+        {800, 500, Scaling::sharp, 667, 500},    // a desktop smaller than the PC's picture
         {1366, 768, Scaling::pixels, 533, 400},  // the old look
     };
     for (const auto& c : cases) {
@@ -76,6 +76,12 @@ TEST(OpeningSize, AWholeMultipleOfTheLinesAtLeastThePcsWidthElseTheLargestThatFi
         EXPECT_EQ((std::pair{r.w, r.h}), (std::pair{c.expected_w, c.expected_h}))
             << c.w << "x" << c.h;
     }
+}
+
+TEST(OpeningSize, ATallerScreenOpensWithinTheDesktop) {
+    // 50 rows: 800 scan lines, the cells of 80x25 at 4:3; 720 wide would be 1080 high.
+    const PictureRect r = opening_size(1366, 768, {800, 1600, 2400}, Scaling::sharp);
+    EXPECT_EQ((std::pair{r.w, r.h}), (std::pair{512, 768}));
 }
 
 // How often each picture pixel is shown alone, by its index.
