@@ -165,10 +165,8 @@ void resume_terminal_from_signal() {
         if (!live.raw_on) {
             // The shell may have changed the settings while we were stopped: take them again.
             ::tcgetattr(live.in_fd, &live.saved);
-            if (live.full_screen) {
-                put(entering());
-                hold_stderr();
-            }
+            if (live.full_screen) put(entering());
+            hold_stderr();
         }
         // Also after a stop we could not see (SIGSTOP), in case the shell took raw mode away.
         ::tcsetattr(live.in_fd, TCSANOW, &live.raw);
@@ -206,6 +204,10 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
                                  std::strerror(errno));
     live.raw_on = 1;
     live.active = 1;
+    // Raw mode sends a line's end as a bare line feed: what goes to standard error meanwhile
+    // (a reason printed beside a DOS message) waits for the terminal's own line ends.
+    prepare_held_stderr();
+    hold_stderr();
     static bool registered = false;
     if (!registered) {
         registered = std::atexit(at_exit_restore) == 0;
@@ -232,10 +234,8 @@ void TerminalSession::use_sequences(std::string_view enter, std::string_view lea
 
 void TerminalSession::enter_full_screen() {
     if (live.full_screen) return;
-    prepare_held_stderr();
     put(entering());
     live.full_screen = 1;
-    hold_stderr();
 }
 
 void TerminalSession::leave_full_screen() {

@@ -188,6 +188,18 @@ tm send-keys -t e2e C-c
 check_end "help and Ctrl-C" 255
 shows "^C" || fail "help: ^C not shown"
 
+# A bad path: the DOS message, the reason, and the shell's prompt from the first column after
+# it (not where the reason's line ended).
+run "$viewer $work/MISSING.LEF"
+check_end "bad path" 1
+wait_for "Error: Bad filename or path" || fail "bad path: no DOS message"
+prompt_after_reason() {
+    screen | grep -A1 -x 'miravel: .*/MISSING.LEF: No such file or directory *' | tail -n1 |
+        grep -q '^\$'
+}
+wait_until prompt_after_reason ||
+    fail "bad path: the prompt not at the start of the line after the reason: $(screen | grep -A1 -F MISSING)"
+
 # 8. The screen follows the terminal's height: the page is its rows less five, PgDn moves by
 # that, the status bar is whole on the last three rows, and the search, its options and the
 # colours work there; a resize lays it out again, keeping the page's top line. At 60x20 the
