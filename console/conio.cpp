@@ -68,8 +68,8 @@ void gettextinfo(text_info* info) {
     info->winbottom = static_cast<unsigned char>(w.bottom);
     info->attribute = s.attribute();
     info->normattr = 0x07;
-    info->currmode = 3;  // 80x25 colour
-    info->screenheight = zeph::ScreenModel::kRows;
+    info->currmode = s.rows() == zeph::ScreenModel::kRows ? 3 : 64;  // 80x25 colour, or C4350
+    info->screenheight = static_cast<unsigned char>(s.rows());
     info->screenwidth = zeph::ScreenModel::kColumns;
     info->curx = static_cast<unsigned char>(s.wherex());
     info->cury = static_cast<unsigned char>(s.wherey());
@@ -108,9 +108,10 @@ void putcell(unsigned offset, unsigned char ch, unsigned char attribute) {
 
 int gettext(int l, int t, int r, int b, void* destination) {
     using zeph::ScreenModel;
-    if (l < 1 || t < 1 || r > ScreenModel::kColumns || b > ScreenModel::kRows || l > r || t > b)
+    const auto& screen = con().screen();
+    if (l < 1 || t < 1 || r > ScreenModel::kColumns || b > screen.rows() || l > r || t > b)
         return 0;
-    const auto& cells = con().screen().bytes();
+    const auto& cells = screen.bytes();
     auto* out = static_cast<unsigned char*>(destination);
     for (int row = t; row <= b; ++row) {
         const int width = (r - l + 1) * 2;
@@ -131,8 +132,21 @@ int kbhit() {
     return con().kbhit() ? 1 : 0;
 }
 
+void follow_display_rows(int on) {
+    con().follow_display_rows(on != 0);
+}
+int screen_rows_changed() {
+    return con().rows_changed() ? 1 : 0;
+}
+int wait_key_or_rows() {
+    return con().wait_key_or_rows() ? 1 : 0;
+}
+
 void delay(unsigned ms) {
     con().delay(ms);
+}
+void waited_outside(std::uint64_t us) {
+    con().clock().waited_outside(us);
 }
 void sound(unsigned hz) {
     zeph::Active<zeph::PcSpeaker>::get().sound(hz);

@@ -37,7 +37,19 @@ void _setcursortype(int shape);  // 0 hidden, 1 solid block, 2 underline
 int getch();
 int kbhit();
 
+// The screen's height follows the display's (a terminal's rows, or the setting), as a program
+// that switched to a taller text mode: on, the screen takes the height the display offers now
+// and again whenever the program looks below. Off (the start): 25 rows.
+void follow_display_rows(int on);
+// 1 when the screen has just taken another height: the program lays itself out again.
+int screen_rows_changed();
+// Waits until a key is waiting (1), or the screen has taken another height (0).
+int wait_key_or_rows();
+
 void delay(unsigned ms);
+// The program stood still outside the PC for us microseconds (a host file still being read):
+// the clock counts them, so keys due meanwhile come due.
+void waited_outside(std::uint64_t us);
 void sound(unsigned hz);
 void nosound();
 

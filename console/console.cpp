@@ -20,7 +20,7 @@ void Console::full_screen_op() {
 void Console::put(std::uint8_t ch) {
     if (screen_.put(ch)) output_.bell();
     if (!full_screen_) output_.plain_write(ch, screen_.attribute());
-    keep_shown();
+    show_when_due();
 }
 
 void Console::write(std::string_view text) {
@@ -28,8 +28,24 @@ void Console::write(std::string_view text) {
     for (char c : text) put(static_cast<std::uint8_t>(c));
 }
 
+void Console::notice_changes() {
+    if (!change_hook_ || screen_.generation() == noticed_generation_) return;
+    noticed_generation_ = screen_.generation();
+    change_hook_(screen_);
+}
+
+void Console::before_key_wait() {
+    if (key_wait_hook_) key_wait_hook_();
+    present();
+}
+
 void Console::present() {
     clock_.tick();
+    notice_changes();
+    show_screen();
+}
+
+void Console::show_screen() {
     if (!full_screen_) return;
     output_.present(screen_);
     presented_us_ = clock_.now_us();
@@ -38,7 +54,8 @@ void Console::present() {
 }
 
 void Console::present_if_due() {
-    if (clock_.now_us() - presented_us_ >= kFrameUs) {
+    // The first full screen is shown at once: there is no earlier update to be a frame after.
+    if (!presented_us_ || clock_.now_us() - *presented_us_ >= kFrameUs) {
         present();
     } else {
         clock_.tick();
@@ -47,12 +64,18 @@ void Console::present_if_due() {
 }
 
 void Console::keep_shown() {
+    notice_changes();
+    show_when_due();
+}
+
+void Console::show_when_due() {
     if (!full_screen_ || screen_.generation() == presented_generation_) return;
     const std::uint64_t now = clock_.now_us();
     if (!unshown_since_us_) {
         unshown_since_us_ = now;
     } else if (now - *unshown_since_us_ >= kFrameUs) {
-        present();
+        clock_.tick();
+        show_screen();
     }
 }
 
@@ -75,7 +98,7 @@ int Console::getch() {
         return s;
     }
     check_break();
-    present();
+    before_key_wait();
     Key k = input_.take_key(screen_);
     if (k.ctrl_break) {
         if (break_check_) break_exit();
@@ -98,8 +121,34 @@ bool Console::esc_waiting() {
     return k && k->ascii == 27;
 }
 
+void Console::follow_display_rows(bool on) {
+    follow_rows_ = on;
+    if (!on) screen_.set_rows(ScreenModel::kRows);
+    rows_changed();
+}
+
+bool Console::rows_changed() {
+    if (!follow_rows_) return false;
+    const int rows = std::clamp(output_.rows(), ScreenModel::kMinRows, ScreenModel::kMaxRows);
+    if (rows == screen_.rows()) return false;
+    screen_.set_rows(rows);
+    return true;
+}
+
+bool Console::wait_key_or_rows() {
+    while (true) {
+        if (held_scan_ >= 0) return true;
+        if (rows_changed()) return false;
+        check_break();
+        present();
+        if (input_.peek_key()) return true;
+        // A display whose height never changes leaves the waiting to getch.
+        if (!follow_rows_ || !input_.wait_input()) return true;
+    }
+}
+
 std::uint16_t Console::bios_read_key() {
-    present();
+    before_key_wait();
     return input_.take_key(screen_).bios_word();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,14 @@ class Console {
     // waiting next is Esc. For a device that stands still until the user stops it.
     bool esc_waiting();
 
+    // The screen's height as the display offers it (ScreenOutput::rows), or 25 when off.
+    void follow_display_rows(bool on);
+    // Following the display: the screen takes the height it offers now; true if that changed.
+    bool rows_changed();
+    // Shows the screen and waits until a key is waiting (true) or the screen has taken another
+    // height (false).
+    bool wait_key_or_rows();
+
     // Waits on the clock, in the clock's slices, so that its hook keeps the sound fed.
     void delay(unsigned ms);
 
@@ -52,7 +61,23 @@ class Console {
     void keep_shown();
     static constexpr std::uint64_t kFrameUs = 25'000;
 
+    // For a host that reads what the screen says: called with the screen when it changed
+    // since the last call, at the moments the program is not in the middle of writing: when a
+    // busy device calls keep_shown, and before each update is shown.
+    void set_change_hook(std::function<void(const ScreenModel&)> hook) {
+        change_hook_ = std::move(hook);
+    }
+    // Called each time the program is about to wait for a key.
+    void set_key_wait_hook(std::function<void()> hook) { key_wait_hook_ = std::move(hook); }
+
   private:
+    // Calls the change hook when the screen changed since it last did.
+    void notice_changes();
+    // keep_shown for the console's own output, which may stand in the middle of a text.
+    void show_when_due();
+    void show_screen();
+    // What the program does before it waits for a key: the hooks told, the screen shown.
+    void before_key_wait();
     // The program polls: shows what changed unless the last update is less than a frame old.
     void present_if_due();
     // With the check on, a waiting Ctrl-Break ends the program with ^C and status 255.
@@ -65,10 +90,14 @@ class Console {
     ScreenModel screen_;
     bool full_screen_ = false;
     bool break_check_ = true;
+    bool follow_rows_ = false;
     int held_scan_ = -1;  // the second code of an extended key, for the next getch
-    std::uint64_t presented_us_ = 0;
+    std::optional<std::uint64_t> presented_us_;  // when the full screen was last shown
     std::uint64_t presented_generation_ = 0;
     std::optional<std::uint64_t> unshown_since_us_;  // when a change not yet shown was seen
+    std::function<void(const ScreenModel&)> change_hook_;
+    std::uint64_t noticed_generation_ = 0;
+    std::function<void()> key_wait_hook_;
 };
 
 }  // namespace zeph

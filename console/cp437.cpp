@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace zeph {
@@ -24,6 +26,52 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020};
+
+// Stand-ins for characters CP437 lacks: look-alikes for punctuation and symbols.
+struct StandIn {
+    char32_t code;
+    const char* text;
+};
+
+constexpr StandIn kStandIns[] = {
+    {0x00A9, "(c)"},  {0x00AD, ""},     {0x00AE, "(R)"},  {0x00B4, "'"},    {0x03B2, "\xE1"},
+    {0x03BC, "\xE6"}, {0x2002, " "},    {0x2003, " "},    {0x2004, " "},    {0x2005, " "},
+    {0x2006, " "},    {0x2007, " "},    {0x2008, " "},    {0x2009, " "},    {0x200A, " "},
+    {0x200B, ""},     {0x200C, ""},     {0x200D, ""},     {0x2010, "-"},    {0x2011, "-"},
+    {0x2012, "-"},    {0x2013, "-"},    {0x2014, "-"},    {0x2015, "-"},    {0x2018, "'"},
+    {0x2019, "'"},    {0x201A, "'"},    {0x201B, "'"},    {0x201C, "\""},   {0x201D, "\""},
+    {0x201E, "\""},   {0x201F, "\""},   {0x2022, "\xF9"}, {0x2026, "..."},  {0x202F, " "},
+    {0x2032, "'"},    {0x2033, "\""},   {0x2039, "<"},    {0x203A, ">"},    {0x205F, " "},
+    {0x2060, ""},     {0x20AC, "EUR"},  {0x2122, "TM"},   {0x2126, "\xEA"}, {0x2190, "<-"},
+    {0x2192, "->"},   {0x2205, "\xED"}, {0x2208, "\xEE"}, {0x2211, "\xE4"}, {0x2212, "-"},
+    {0x256D, "\xDA"}, {0x256E, "\xBF"}, {0x256F, "\xD9"}, {0x2570, "\xC0"}, {0x2713, "\xFB"},
+    {0x2714, "\xFB"}, {0x3000, " "},    {0xFEFF, ""},
+};
+
+constexpr bool kStandInsSorted = [] {
+    for (std::size_t i = 1; i < std::size(kStandIns); ++i)
+        if (kStandIns[i - 1].code >= kStandIns[i].code) return false;
+    return true;
+}();
+static_assert(kStandInsSorted, "looked up by binary search");
+
+// Latin letters with marks CP437 does not have (U+00C0-U+017F): their base letter.
+constexpr char kLatinBase[] =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTs"
+    "aaaaaaaceeeeiiiidnooooo/ouuuuyty"
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "IiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "OoOoRrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+static_assert(sizeof kLatinBase == 0x17F - 0xC0 + 2, "one letter for each of U+00C0-U+017F");
+
+bool no_width(char32_t code) {
+    return (code >= 0x0300 && code <= 0x036F) || (code >= 0xFE00 && code <= 0xFE0F);
+}
 
 }  // namespace
 
@@ -48,6 +96,32 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t cp) {
     auto it = std::lower_bound(upper.begin(), upper.end(), Pair{cp, 0});
     if (it == upper.end() || it->first != cp) return std::nullopt;
     return it->second;
+}
+
+int cp437_form(char32_t code, unsigned char out[3]) {
+    // Codes 1-31 and 127 are control characters to the viewer, the printer and a paste, so
+    // their pictures (☺, ♪, →) are never taken from them.
+    if (auto pc = cp437_from_unicode(code)) {
+        out[0] = *pc;
+        return 1;
+    }
+    if (code == 0x00A0) {  // the no-break space
+        out[0] = 255;
+        return 1;
+    }
+    auto in = std::lower_bound(std::begin(kStandIns), std::end(kStandIns), code,
+                               [](const StandIn& s, char32_t c) { return s.code < c; });
+    if (in != std::end(kStandIns) && in->code == code) {
+        int n = static_cast<int>(std::strlen(in->text));
+        std::memcpy(out, in->text, n);
+        return n;
+    }
+    if (no_width(code)) return 0;
+    if (code >= 0xC0 && code <= 0x17F) {
+        out[0] = kLatinBase[code - 0xC0];
+        return 1;
+    }
+    return -1;
 }
 
 }  // namespace zeph

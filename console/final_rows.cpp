@@ -3,14 +3,20 @@
 #include "console/cp437.h"
 
 namespace zeph {
+namespace {
+
+bool blank_cell(std::uint8_t ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
+}
+
+}  // namespace
 
 std::string final_rows(const ScreenModel& s) {
     std::string out;
     std::string pending;  // empty rows, kept only when text follows them
-    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+    for (int r = 1; r <= s.rows(); ++r) {
         int last = ScreenModel::kColumns;
-        auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; };
-        while (last >= 1 && blank(s.char_at(last, r))) --last;
+        while (last >= 1 && blank_cell(s.char_at(last, r))) --last;
         if (last == 0) {
             pending += '\n';
             continue;
@@ -18,6 +24,20 @@ std::string final_rows(const ScreenModel& s) {
         out += pending;
         pending.clear();
         for (int c = 1; c <= last; ++c) append_cp437(out, s.char_at(c, r));
+        out += '\n';
+    }
+    return out;
+}
+
+std::string trimmed_rows(const ScreenModel& s) {
+    std::string out;
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+        auto blank = [&](int c) { return blank_cell(s.char_at(c, r)); };
+        int first = 1, last = ScreenModel::kColumns;
+        while (last >= 1 && blank(last)) --last;
+        while (first <= last && blank(first)) ++first;
+        if (first > last) continue;
+        for (int c = first; c <= last; ++c) append_cp437(out, s.char_at(c, r));
         out += '\n';
     }
     return out;

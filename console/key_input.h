@@ -22,6 +22,9 @@ class KeyInput {
     virtual bool wait_break_until(std::uint64_t deadline_us) = 0;
     // Takes the next key, waiting for one. screen is the screen as the program reads the key.
     virtual Key take_key(const ScreenModel& screen) = 0;
+    // Waits until something arrives that may be a key or another height of the display (a
+    // resize); false when nothing will (keys come only through take_key).
+    virtual bool wait_input() { return false; }
     // Drops every key waiting now (the Ctrl-Break check empties the buffer).
     virtual void flush_keys() = 0;
 };

@@ -9,11 +9,11 @@ ScreenModel::ScreenModel() {
 }
 
 void ScreenModel::reset() {
-    for (int i = 0; i < kBytes; i += 2) {
+    for (int i = 0; i < kMaxBytes; i += 2) {
         cells_[i] = ' ';
         cells_[i + 1] = 0x07;
     }
-    win_ = {1, 1, kColumns, kRows};
+    win_ = {1, 1, kColumns, rows_};
     cur_x_ = cur_y_ = 1;
     attr_ = 0x07;
     cursor_shape_ = 2;
@@ -21,8 +21,23 @@ void ScreenModel::reset() {
     touch();
 }
 
+void ScreenModel::set_rows(int rows) {
+    if (rows < kMinRows || rows > kMaxRows || rows == rows_) return;
+    for (int i = offset(1, rows + 1); i < kMaxBytes; i += 2) {
+        cells_[i] = ' ';
+        cells_[i + 1] = 0x07;
+    }
+    const int row = cursor_row(), col = cursor_column();
+    rows_ = rows;
+    win_ = {1, 1, kColumns, rows_};
+    cur_x_ = col;
+    cur_y_ = row > rows_ ? rows_ : row;
+    scrolls_.clear();
+    touch();
+}
+
 void ScreenModel::window(int l, int t, int r, int b) {
-    if (l > r || t > b || l < 1 || t < 1 || r > kColumns || b > kRows) return;
+    if (l > r || t > b || l < 1 || t < 1 || r > kColumns || b > rows_) return;
     win_ = {l, t, r, b};
     cur_x_ = cur_y_ = 1;
     touch();
@@ -131,7 +146,7 @@ bool ScreenModel::put(std::uint8_t ch) {
 }
 
 void ScreenModel::putcell(unsigned off, std::uint8_t ch, std::uint8_t attr) {
-    if (off + 1 >= static_cast<unsigned>(kBytes)) return;
+    if (off + 1 >= static_cast<unsigned>(byte_count())) return;
     cells_[off] = ch;
     cells_[off + 1] = attr;
     touch();

@@ -5,14 +5,16 @@
 
 namespace zeph {
 
-// The 80x25 colour text screen as the PC keeps it: 4000 bytes, character then attribute for
-// each cell, plus the conio state around it (window, cursor, attribute, cursor shape).
-// Coordinates are 1-based; the cursor is relative to the window.
+// The colour text screen as the PC keeps it: 80 columns of 25 rows (4000 bytes, character then
+// attribute for each cell), or of up to 60 rows in the taller text modes, plus the conio state
+// around it (window, cursor, attribute, cursor shape). Coordinates are 1-based; the cursor is
+// relative to the window.
 class ScreenModel {
   public:
     static constexpr int kColumns = 80;
-    static constexpr int kRows = 25;
-    static constexpr int kBytes = kColumns * kRows * 2;
+    static constexpr int kRows = 25;  // the text mode every program starts in
+    static constexpr int kMinRows = 20, kMaxRows = 60;
+    static constexpr int kMaxBytes = kColumns * kMaxRows * 2;
 
     struct Rect {
         int left, top, right, bottom;  // screen coordinates, inclusive
@@ -25,8 +27,11 @@ class ScreenModel {
 
     ScreenModel();
 
-    std::array<std::uint8_t, kBytes>& bytes() { return cells_; }
-    const std::array<std::uint8_t, kBytes>& bytes() const { return cells_; }
+    // The cells of every row; those past rows() are blank.
+    std::array<std::uint8_t, kMaxBytes>& bytes() { return cells_; }
+    const std::array<std::uint8_t, kMaxBytes>& bytes() const { return cells_; }
+    int rows() const { return rows_; }
+    int byte_count() const { return rows_ * kColumns * 2; }
     std::uint8_t char_at(int col, int row) const { return cells_[offset(col, row)]; }
     std::uint8_t attr_at(int col, int row) const { return cells_[offset(col, row) + 1]; }
     static int offset(int col, int row) { return (row - 1) * kColumns * 2 + (col - 1) * 2; }
@@ -61,6 +66,9 @@ class ScreenModel {
 
     // Text mode set: blank grey-on-black screen, whole-screen window, cursor home, underline.
     void reset();
+    // Another height (kMinRows to kMaxRows): the rows kept keep their cells, new ones are
+    // blank, the window is the whole screen and the cursor stays within it.
+    void set_rows(int rows);
 
   private:
     void blank_row(int row, int left, int right);
@@ -68,7 +76,8 @@ class ScreenModel {
     void scroll_up(int top);
     void touch() { ++generation_; }
 
-    std::array<std::uint8_t, kBytes> cells_{};
+    std::array<std::uint8_t, kMaxBytes> cells_{};
+    int rows_ = kRows;
     Rect win_{1, 1, kColumns, kRows};
     int cur_x_ = 1, cur_y_ = 1;
     std::uint8_t attr_ = 0x07;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/close_question.h"
 #include "console/screen_model.h"
 #include "platform/picture/indexed_image.h"
 
@@ -41,11 +42,18 @@ class ScreenOutput {
     // display showing the graphics picture brings it up to date now.
     virtual void frame_shown() {}
 
+    // The rows this display offers a program that lays itself out for the screen's height (a
+    // terminal's own, or a setting): kMinRows to kMaxRows.
+    virtual int rows() { return ScreenModel::kRows; }
+
     // The console's bell (character 7), and a tone of the PC speaker that no audio output
     // plays.
     virtual void bell() {}
     // The name of the disk in a changer drive, for a title line (if the display has one).
     virtual void set_title(const std::string& /*title*/) {}
+    // What a close of the display's window would cut short (null: nothing); see
+    // ask_before_close.
+    virtual void set_close_question(const CloseQuestion* /*question*/) {}
 
     // The program ends; full_screen tells whether it ever left the plain-line phase.
     virtual void finish(const ScreenModel& screen, bool full_screen) = 0;

@@ -17,7 +17,6 @@ namespace install {
 namespace {
 
 constexpr unsigned COPYBUFSIZE = 65000;
-constexpr int DIGIT_POS = 25;  // the disk number in the first prompt line
 
 unsigned index = 0;  // spinner phase, kept for the whole run
 
@@ -64,7 +63,7 @@ int Intermid(const char* msg1, const char* msg2, const char* filnam) {
         clearerror();
         if (key == KEY_ESC) return 1;
         if (dos::findfirst(filnam, &fbglobal, 0) == 0) return 0;
-        error("Not the right disk");
+        error(WRONG_DISK);
     }
 }
 
@@ -111,7 +110,7 @@ int CopyFile(const char* drive, const char* filename) {
 
 int copyfiles(const char* drive, const char* dir) {
     char msg1[80], msg2[80], marker[80];
-    std::snprintf(msg1, sizeof msg1, "Insert Zeph disk number  1  in drive %s", drive);
+    std::snprintf(msg1, sizeof msg1, "%s%s", DISK_PROMPT, drive);
     std::snprintf(msg2, sizeof msg2, "Press Enter to continue or Esc to quit installation");
 
     std::snprintf(marker, sizeof marker, "%s%s", drive, diskmarker[0]);
@@ -132,7 +131,7 @@ int copyfiles(const char* drive, const char* dir) {
             msg1[DIGIT_POS] = static_cast<char>('1' + disk);
             if (Intermid(msg1, msg2, marker) != 0) return 1;
         } else {
-            error("Not the right disk");
+            error(WRONG_DISK);
         }
         cleartext();
         gotoxy(24, 11);

@@ -4,6 +4,11 @@
 
 namespace install {
 
+// The first prompt line before the drive (its digit at DIGIT_POS), and the box of a wrong disk.
+inline constexpr char DISK_PROMPT[] = "Insert Zeph disk number  1  in drive ";
+inline constexpr int DIGIT_POS = 25;
+inline constexpr char WRONG_DISK[] = "Not the right disk";
+
 // 0 when all seven lists were copied; 1 when the user quit at a disk prompt or a file could
 // not be copied (its message has been shown).
 int copyfiles(const char* drive, const char* dir);

@@ -32,10 +32,13 @@ short uncompress() {
         dos::ffblk fb;
         if (dos::findfirst(compfiles[i], &fb, 0) == 0) {
             short result = static_cast<short>(zeph::UncompressAll(compfiles[i]));
-            // Any file left packed leaves the installation not complete. A full disk ends the
-            // phase: its message was shown once, and the files not yet reached stay packed.
+            // Any file left packed leaves the installation not complete. A cause that would
+            // fail every file still to come ends the phase with its one message, the files not
+            // yet reached left packed: a temporary file that cannot be made (its name blocked,
+            // the directory read-only or out of inodes; the name is the same for every file),
+            // or a full disk.
             if (result != 0) ret = 1;
-            if (result != 0 && zeph::UncompressTargetFull()) return ret;
+            if (result == 1 || (result != 0 && zeph::UncompressTargetFull())) return ret;
         } else {
             char cmd[80];
             std::snprintf(cmd, sizeof cmd, "File is missing: %s.  Press any key...", compfiles[i]);

@@ -35,8 +35,7 @@ void clearerror() {
 }
 
 int errortrap(int err) {
-    error(err == dos::critical_not_ready ? "Make sure the disk is firmly in the drive"
-                                         : "Fatal hardware error");
+    error(err == dos::critical_not_ready ? NO_DISK : "Fatal hardware error");
     for (;;) {
         int key = getkey();
         if (key == KEY_ENTER) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "console/close_question.h"
 #include "console/conio.h"
 #include "install/copy_engine.h"
 #include "install/decompress_phase.h"
@@ -20,6 +21,12 @@ namespace install {
 namespace {
 
 constexpr std::int32_t SWAPSIZE = 2621440;
+
+// Closing the window between the first file copied and the closing screen leaves the product
+// half installed: the window asks first.
+constexpr zeph::CloseQuestion STOP_QUESTION{
+    "Stop the installation?", "The installation of Zeph will not be complete.", "Stop", "Continue",
+    "the window was closed: the installation was stopped and is not complete"};
 
 // The drive dialog: returns Enter or Esc, with drive set.
 int drive_dialog() {
@@ -51,6 +58,7 @@ int directory_dialog() {
 }
 
 int closing(int attribute, int status) {
+    zeph::ask_before_close(nullptr);
     textattr(attribute);
     clrscr();
     if (status == 0) {
@@ -101,6 +109,7 @@ int install_main(const char* progpath) {
     if (drive_dialog() == KEY_ESC) return closing(saved.attribute, 1);
     if (directory_dialog() == KEY_ESC) return closing(saved.attribute, 1);
     _setcursortype(0);
+    zeph::ask_before_close(&STOP_QUESTION);
     if (copyfiles(drive, dir) != 0) return closing(saved.attribute, 1);
     if (uncompress() != 0) return closing(saved.attribute, 1);
     cleartext();

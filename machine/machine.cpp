@@ -1,5 +1,7 @@
 #include "machine/machine.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "platform/picture/png_picture.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace zeph {
 namespace {
@@ -31,8 +34,8 @@ std::unique_ptr<Clock> make_clock(const Settings& s) {
     return std::make_unique<RealClock>();
 }
 
-std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, std::FILE* out,
-                                               std::function<void()> disk_change) {
+std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, const Machine::Options& options,
+                                               Clock& clock, std::function<void()> disk_change) {
     auto parsed = parse_key_script(s.keys);
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
     if (s.screen_file) {
@@ -45,8 +48,11 @@ std::unique_ptr<HeadlessDisplay> make_headless(const Settings& s, Clock& clock, 
     HeadlessDisplay::Options o;
     o.keys = std::move(parsed.keys);
     o.screen_file = s.screen_file;
-    o.out = out;
+    o.out = options.out;
     o.disk_change = std::move(disk_change);
+    o.unscripted_key = options.unscripted_key;
+    o.final_lines_trimmed = options.final_lines_trimmed;
+    o.rows = s.rows;
     return std::make_unique<HeadlessDisplay>(clock, std::move(o));
 }
 
@@ -64,26 +70,42 @@ AudioTarget audio_target(const Settings& s) {
     return s.display == Settings::Display::headless ? AudioTarget::none : AudioTarget::system;
 }
 
+// The setting that needs SDL from the start, or null: the window, or the system's sound when
+// it plays from the start.
+const char* setting_needing_sdl(const Settings& s, bool sound_at_once) {
+    if (s.display == Settings::Display::window) return "ZEPH_DISPLAY=window";
+    if (sound_at_once && audio_target(s) == AudioTarget::system) return "ZEPH_AUDIO=auto";
+    return nullptr;
+}
+
+// Whole: the loader's words name the library and what is missing.
+std::string sdl_failure(const std::string& why) {
+    return outside_text(why, {.limit = PATH_MAX});
+}
+
 std::string env_or_empty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
 
-// The terminal display on standard input and output, colours as NO_COLOR, COLORTERM and TERM
-// tell. Throws std::runtime_error with a one-line message when they are not both terminals, or
-// the terminal cannot show a full screen.
-std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
+// The terminal display on standard output, with the keys from standard input or, when that
+// is not a terminal (cmd | miravel), from keys_fd; its sequences and colours as TERM, STY (a
+// GNU screen window), NO_COLOR and COLORTERM tell. Throws std::runtime_error with a one-line
+// message when there is no terminal for either, or the terminal cannot show a full screen.
+std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings, int keys_fd,
                                        std::function<void()> disk_change) {
     TerminalOptions o;
     if (settings.cells != Settings::Cells::automatic)
         o.cells = settings.cells == Settings::Cells::braille ? CellPattern::braille
                                                              : CellPattern::quadrants;
-    o.in_fd = STDIN_FILENO;
+    o.in_fd = keys_fd >= 0 ? keys_fd : STDIN_FILENO;
     o.out_fd = STDOUT_FILENO;
     o.colorterm = env_or_empty("COLORTERM");
     o.term = env_or_empty("TERM");
+    o.in_screen = !env_or_empty("STY").empty();
     o.no_colour = !env_or_empty("NO_COLOR").empty();
     o.disk_change = std::move(disk_change);
+    o.rows = settings.rows;
     return make_terminal_display(clock, std::move(o));
 }
 
@@ -91,6 +113,15 @@ std::unique_ptr<Display> make_terminal(Clock& clock, const Settings& settings,
 
 Machine::Machine(const Settings& settings, Options options)
     : settings_(settings), clock_(make_clock(settings_)), printer_(settings.lpt1, append_cp437) {
+    // Only the intro plays from the start; anything else opens the sound device when it first
+    // sounds, so that a program starts without waiting for the device.
+    const bool intro_plays = options.intro_devices && settings_.intro == Settings::Intro::on;
+    // SDL is loaded for the window and the sound only. Needed from the start, and missing, the
+    // run is refused here, before the display; for a sound device opened later it is said at
+    // the end.
+    if (const char* setting = setting_needing_sdl(settings_, intro_plays))
+        if (const std::string& why = sdl_library_error(); !why.empty())
+            throw std::runtime_error(setting + (": " + sdl_failure(why)));
     // The text modes' font: refused at start when it is asked for and cannot serve.
     if (settings_.font_path || settings_.display == Settings::Display::window ||
         (settings_.pictures_dir && settings_.display == Settings::Display::headless)) {
@@ -104,7 +135,8 @@ Machine::Machine(const Settings& settings, Options options)
     speaker_scope_.emplace(speaker_);
     ports_scope_.emplace(ports_);
     printer_scope_.emplace(printer_);
-    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path());
+    drives_ = std::make_unique<Drives>(settings_.drives, std::filesystem::current_path(),
+                                       settings_.disk_sets);
     drives_scope_.emplace(*drives_);
     drives_->set_busy_hook([this] { console_->keep_shown(); });
     // A print command that never reads must not trap the user: Esc stops the job there too.
@@ -119,22 +151,41 @@ Machine::Machine(const Settings& settings, Options options)
         show_disks();
     };
     show_disks();
+    drives_->set_disk_moved_hook([this] { show_disks(); });
+    program_ = options.program;
+    console_->set_key_wait_hook([this] { failure_at_key_ = drives_->take_host_failure(); });
+    // Only a changer's title has the hint to give: a disk set finds its disks itself.
+    for (const auto& d : drives_->disks_in_changers())
+        if (!d.set) asks_for_disk_ = options.asks_for_disk;
+    console_->set_change_hook([this](const ScreenModel& screen) { screen_changed(screen); });
     // ZEPH_FM=none: no card, and its ports float.
     if (options.intro_devices && settings_.fm == Settings::Fm::opl2)
         fm_ = std::make_unique<FmCard>(ports_, *clock_);
     AudioOutputResult audio =
-        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_);
+        make_audio_output(audio_target(settings_), settings_.wav_path, *clock_, intro_plays);
     if (!audio.error.empty()) std::fprintf(stderr, "%s\n", audio.error.c_str());
     audio_ = std::move(audio.output);
     audio_->add_source(speaker_);
     if (fm_) audio_->add_source(*fm_);
     // Without an output the display stands in for the speaker.
-    speaker_.set_unheard_hook([this] { display_->bell(); });
-    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
-                     audio_->real_time() ? kRealTimeSliceUs : 0);
+    speaker_.set_unheard_hook([this] {
+        if (audio_->open_for_sound()) {
+            hang_sound_on_clock();
+        } else {
+            if (audio_target(settings_) == AudioTarget::system && !sdl_library_error().empty())
+                sound_failure_ = sdl_failure(sdl_library_error());
+            display_->bell();
+        }
+    });
+    hang_sound_on_clock();
     if (options.intro_devices)
         devices_ = std::make_unique<PcDevices>(settings_, ports_, *console_, fm_.get());
     if (settings_.pictures_dir && headless_) attach_pictures(*settings_.pictures_dir);
+}
+
+void Machine::hang_sound_on_clock() {
+    clock_->set_hook([this](std::uint64_t now_us) { audio_->advance_to(now_us); },
+                     audio_->real_time() ? kRealTimeSliceUs : 0);
 }
 
 void Machine::make_display(const Settings& settings, const Options& options) {
@@ -142,16 +193,23 @@ void Machine::make_display(const Settings& settings, const Options& options) {
         if (disk_change_) disk_change_();
     };
     if (settings.display == Settings::Display::terminal) {
-        display_ = make_terminal(*clock_, settings, disk_change);
+        if (!isatty(STDIN_FILENO))
+            keys_terminal_.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        display_ = make_terminal(*clock_, settings, keys_terminal_.fd, disk_change);
     } else if (settings.display == Settings::Display::window) {
         WindowOptions o;
         o.program = options.program;
+        o.picture_name = options.picture_name.empty() ? options.program : options.picture_name;
         o.font = &*font_;
+        o.scaling = settings.scale == Settings::Scale::pixels   ? Scaling::pixels
+                    : settings.scale == Settings::Scale::smooth ? Scaling::smooth
+                                                                : Scaling::sharp;
         o.out = options.out;
         o.disk_change = disk_change;
+        o.rows = settings.rows;
         display_ = make_window_display(*clock_, std::move(o));
     } else {
-        auto headless = make_headless(settings, *clock_, options.out, disk_change);
+        auto headless = make_headless(settings, options, *clock_, disk_change);
         headless_ = headless.get();
         display_ = std::move(headless);
     }
@@ -186,7 +244,23 @@ void Machine::show_disks() {
         title += std::string(1, static_cast<char>('A' + d.drive)) + ": " + outside_text(d.name) +
                  " (" + std::to_string(d.number) + " of " + std::to_string(d.disks) + ")";
     }
-    if (!title.empty()) display_->set_title(title);
+    if (title.empty()) return;
+    // The key is the host's and nothing on the PC's screen tells of it.
+    if (asking_for_disk_) title += "  Ctrl-F4: next disk";
+    display_->set_title(title);
+}
+
+void Machine::screen_changed(const ScreenModel& screen) {
+    for (const auto& watch : watchers_) watch(screen);
+    if (!asks_for_disk_) return;
+    bool asking = asks_for_disk_(screen);
+    if (asking == asking_for_disk_) return;
+    asking_for_disk_ = asking;
+    show_disks();
+}
+
+Machine::KeysTerminal::~KeysTerminal() {
+    if (fd >= 0) ::close(fd);
 }
 
 Machine::~Machine() {
@@ -211,6 +285,8 @@ void Machine::finish() {
     if (int e = audio_->close()) report("ZEPH_AUDIO", settings_.wav_path, std::strerror(e));
     if (picture_failure_)
         report("ZEPH_PICTURES", picture_failure_->first, picture_failure_->second);
+    if (!sound_failure_.empty())
+        std::fprintf(stderr, "ZEPH_AUDIO=auto: %s; the sound was off\n", sound_failure_.c_str());
 }
 
 int Machine::run(const std::function<int()>& body) {
@@ -221,13 +297,23 @@ int Machine::run(const std::function<int()>& body) {
         status = e.status;
     }
     finish();
+    std::string line = failure_line(status);
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     return status;
+}
+
+std::string Machine::failure_line(int status) const {
+    if (status == 0 || !failure_at_key_) return "";
+    return program_ + ": " + outside_text(failure_at_key_->file, {.limit = 200}) + ": " +
+           failure_at_key_->reason;
 }
 
 int run_program(int argc, char** argv, Machine::Options options,
                 const std::function<int(Machine&, const ProgramArgs&)>& body) {
     SettingsResult settings = read_process_settings();
     if (settings.error.empty()) settings.error = check_setting_files(settings.settings);
+    if (settings.error.empty() && options.configure)
+        settings.error = options.configure(settings.settings);
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;

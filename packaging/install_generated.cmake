@@ -5,6 +5,8 @@
 # folders relative to the prefix (ZEPH_BINDIR, ZEPH_DATADIR, ZEPH_DOCDIR_REL, ZEPH_MANDIR).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(ZEPH_DOCDIR "${CMAKE_INSTALL_PREFIX}/${ZEPH_DOCDIR_REL}")
+# The desktop entry names the program by its path: a desktop's PATH may not hold the prefix.
+set(ZEPH_BIN "${CMAKE_INSTALL_PREFIX}/${ZEPH_BINDIR}")
 
 # Man pages and the Debian changelog, gzip'ed as Debian wants them: best compression, no
 # name or time inside, so that two builds give the same bytes.

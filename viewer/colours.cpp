@@ -9,8 +9,8 @@ namespace viewer {
 
 void colours_dialog(viewer_state_t& state) {
     int fg = state.text_fg, bg = state.text_bg;
-    window(1, 1, 80, 25);
-    draw_image(image_colours_bar, screen_offset(PAGE_ROWS + 3, 1));
+    window(1, 1, 80, screen_rows());
+    draw_image(image_colours_bar, screen_offset(bar_row(), 1));
     int key;
     do {
         key = read_key();
@@ -33,7 +33,7 @@ void colours_dialog(viewer_state_t& state) {
         if (state.page_height == 0) continue;  // no rows: the window call would not take
         window(1, 2, 80, state.page_height + 1);
         set_colours(fg, bg);
-        draw_page(state.page_height, state.bottom_line);
+        draw_page(state.page_height, state.bottom_line, state.bottom_row);
     } while (key != 27 && key != KEY_EXTENDED + 68);
     if (key != 27) {
         state.text_fg = static_cast<std::uint8_t>(fg);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/conio.h"
+#include "platform/core/outside_text.h"
 #include "platform/core/program_exit.h"
 #include "viewer/help_screen.h"
 #include "viewer/line_store.h"
@@ -22,12 +23,12 @@ constexpr unsigned TOO_MANY_PAUSE_MS = 2000;
     zeph::dos_exit(1);
 }
 
-// A regular file, or a pipe with a writer (miravel <(command)). The stream is kept for the
-// loading.
-bool opens_for_reading(const char* path) {
-    std::FILE* stream = open_document_stream(path);
-    if (!stream) return false;
-    hand_over_document(path, stream);
+// A file, a device or a pipe with a writer (miravel <(command)), kept for the loading; else
+// why not in reason.
+bool opens_for_reading(const char* path, std::string& reason) {
+    line_store* store = open_document(path, reason);
+    if (!store) return false;
+    hand_over_document(path, store);
     return true;
 }
 
@@ -73,7 +74,10 @@ std::optional<long> read_number(const std::string& text) {
     return negative ? -value : value;
 }
 
-void parse_command_line(const std::vector<std::string>& params) {
+void parse_command_line(const std::vector<std::string>& given) {
+    // "cmd | miravel": the document is standard input, as "miravel -" would read it.
+    const std::vector<std::string> params =
+        given.empty() && standard_input_is_a_document() ? std::vector<std::string>{"-"} : given;
     if (params.empty()) help_and_exit();
     if (params.size() > MAX_PARAMS) {
         cputs("\r\nError: Too many parameters!\r\n");
@@ -85,8 +89,13 @@ void parse_command_line(const std::vector<std::string>& params) {
 
     std::string path = params[0].substr(0, MAX_PATH_LENGTH);
     std::memcpy(viewer_state.document_path, path.c_str(), path.size() + 1);
-    if (!opens_for_reading(viewer_state.document_path)) {
+    std::string reason;
+    if (!opens_for_reading(viewer_state.document_path, reason)) {
         cputs("\r\nError: Bad filename or path\r\n");
+        // The DOS message names nothing; a Linux user is told which file and why.
+        std::fprintf(stderr, "miravel: %s: %s\n",
+                     zeph::outside_text(viewer_state.document_path, {255, false}).c_str(),
+                     reason.c_str());
         zeph::dos_exit(1);
     }
     viewer_state.text_fg = static_cast<std::uint8_t>(colour_param(params, 1, 15, 7));

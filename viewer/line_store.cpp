@@ -3,172 +3,223 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <new>
-#include <utility>
+#include <memory>
 
 #include "platform/core/regular_file.h"
-#include "viewer/utf8_text.h"
+#include "viewer/document_reader.h"
+#include "viewer/page_rows.h"
 
 namespace viewer {
 
+struct line_store {
+    std::shared_ptr<document_reader> reader;
+    document_progress seen;  // the progress the viewer works with until its next look
+    std::uint64_t seen_shrunk = document_reader::EVERYTHING;
+    std::string joined;  // a line's bytes put together from several blocks
+};
+
 namespace {
 
-constexpr int CTRL_Z = 26;
-constexpr int READ_BUFFER_SIZE = 8192;
-// On a pipe a line this long without a line end ends the document: the writer may never
-// send one (a pipe from /dev/zero).
-constexpr long PIPE_LINE_LIMIT = 16L << 20;
+// Read before the first page: more than any document the DOS program could hold (5,000
+// lines of 79 characters and their line ends are 405,000 bytes).
+constexpr std::uint64_t FIRST_PART = 512u << 10;
 
-char read_buffer[READ_BUFFER_SIZE];
+std::unique_ptr<line_store> current;
+// The command line's test opening, kept for the loading.
+std::unique_ptr<line_store> handed_over;
+std::string handed_over_path;
 
-// The lines as UTF-8 would give them, kept while the document may still be UTF-8.
-unsigned char converted_lines[MAX_LINES + 1][LINE_BLOCK_SIZE];
-
-// The command line's test opening, kept for the loading: a pipe cannot be opened twice.
-std::FILE* handed_over = nullptr;
-char handed_over_path[sizeof viewer_state.document_path];
-
-// At the end when nothing is left or the next character is a Ctrl-Z.
-bool at_end(std::FILE* f) {
-    int c = std::getc(f);
-    if (c == EOF) return true;
-    std::ungetc(c, f);
-    return c == CTRL_Z;
+line_store* make_store(std::shared_ptr<document_reader> reader) {
+    auto* store = new line_store;
+    store->reader = std::move(reader);
+    return store;
 }
 
-// Reads one line into text, keeping its first LINE_WIDTH characters; returns the length kept.
-// The line also goes through utf8 into converted. A line ends at CR, CR LF or a LF alone
-// (then lone_lf is set); a Ctrl-Z ends it and stays unread, so that the stream is then at its
-// end. cut is set when the line reached limit bytes without an end.
-int read_line(std::FILE* f, unsigned char* text, utf8_reader& utf8, converted_line& converted,
-              long limit, bool& cut, bool& lone_lf) {
-    int length = 0;
-    long taken = 0;
-    while (true) {
-        int c = std::getc(f);
-        if (c == '\n') lone_lf = true;
-        if (c == EOF || c == '\n') break;
-        if (c == CTRL_Z) {
-            std::ungetc(c, f);
-            break;
-        }
-        if (c == '\r') {
-            int next = std::getc(f);
-            if (next != '\n' && next != EOF) std::ungetc(next, f);
-            break;
-        }
-        if (length < LINE_WIDTH) text[length++] = static_cast<unsigned char>(c);
-        utf8_take(utf8, static_cast<unsigned char>(c), converted);
-        if (++taken == limit) {
-            cut = true;
-            break;
-        }
+void stop(line_store* store) {
+    if (store && store->reader) store->reader->stop();
+}
+
+line_store& store() {
+    if (!current) {
+        current.reset(make_store(std::make_shared<document_reader>(std::vector<std::string>{})));
+        current->seen = current->reader->progress();
     }
-    utf8_line_end(utf8);
-    return length;
+    return *current;
 }
 
-// A tab moves on to the next column that is a multiple of 8, as Linux shows a text file's
-// tabs; the line keeps its first LINE_WIDTH columns.
-void expand_tabs(line_block& line) {
-    if (!std::memchr(line + 1, '\t', line[0])) return;
-    unsigned char text[LINE_WIDTH];
-    int length = 0;
-    for (int i = 1; i <= line[0] && length < LINE_WIDTH; ++i) {
-        if (line[i] != '\t') {
-            text[length++] = line[i];
-            continue;
-        }
-        do text[length++] = ' ';
-        while (length % 8 != 0 && length < LINE_WIDTH);
+void begin_viewing(std::unique_ptr<line_store> s) {
+    stop(current.get());
+    current = std::move(s);
+    viewer_state.lines = current.get();
+    viewer_state.line_count = 0;
+    viewer_state.count_known = false;
+    viewer_state.kind = DOS_TEXT;
+    current->seen = {};
+    refresh_document(viewer_state);
+    viewer_state.page_height = rows_for_page();
+}
+
+// Where line n's text begins and ends, as the last look saw the document.
+void line_bounds(const line_store& s, line_number n, std::uint64_t& begin, std::uint64_t& end) {
+    if (n <= s.seen.lines) {
+        begin = s.reader->line_begin(n);
+        end = s.reader->line_end(n);
+    } else {
+        begin = s.seen.open_start;
+        end = s.seen.open_end;
     }
-    line[0] = static_cast<unsigned char>(length);
-    std::memcpy(line + 1, text, length);
-}
-
-bool is_pipe(std::FILE* f) {
-    struct stat st;
-    int fd = fileno(f);
-    return fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+    if (end > s.seen_shrunk) end = s.seen_shrunk;
+    if (begin > end) begin = end;
 }
 
 }  // namespace
 
-void load_lines(std::FILE* f) {
-    viewer_state.line_count = 0;
-    long limit = is_pipe(f) ? PIPE_LINE_LIMIT : -1;
-    utf8_reader utf8;
-    bool cut = false, lone_lf = false;
-    while (!cut && !at_end(f)) {
-        if (viewer_state.line_count == MAX_LINES) break;
-        unsigned char text[LINE_WIDTH];
-        converted_line converted;
-        int length = read_line(f, text, utf8, converted, limit, cut, lone_lf);
-        // A line cut short by a failing read is not a line of the document.
-        if (std::ferror(f)) break;
-        line_block* block = new (std::nothrow) line_block[1];
-        if (!block) break;
-        (*block)[0] = static_cast<unsigned char>(length);
-        std::memcpy(*block + 1, text, length);
-        viewer_state.lines[++viewer_state.line_count] = block;
-        if (utf8.valid) {
-            unsigned char* kept = converted_lines[viewer_state.line_count];
-            kept[0] = static_cast<unsigned char>(converted.length);
-            std::memcpy(kept + 1, converted.text, converted.length);
+bool standard_input_is_a_document() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+line_store* open_document(const char* document_path, std::string& reason) {
+    std::string kind;
+    // /dev/stdin too: opened again, a pipe whose writer is gone would be refused.
+    const bool standard_input =
+        std::strcmp(document_path, "-") == 0 || std::strcmp(document_path, "/dev/stdin") == 0;
+    int fd = standard_input ? zeph::open_readable_descriptor(STDIN_FILENO, &kind)
+                            : zeph::open_readable_file(document_path, &kind);
+    if (fd < 0) {
+        if (errno == EINVAL && !kind.empty()) {
+            reason = kind == "a directory" ? std::strerror(EISDIR) : "Is " + kind;
+        } else {
+            reason = std::strerror(errno);
         }
+        return nullptr;
     }
-    // Valid UTF-8 with a character of two bytes or more is stored in CP437. CP437 text with
-    // box drawing or accented letters is in practice never valid UTF-8, and plain ASCII
-    // reads the same either way.
-    bool stored_utf8 = utf8.valid && utf8.multibyte;
-    if (stored_utf8) {
-        for (std::uint16_t n = 1; n <= viewer_state.line_count; ++n)
-            std::memcpy(*viewer_state.lines[n], converted_lines[n], LINE_BLOCK_SIZE);
-    }
-    // A Linux document (a LF alone ends a line, or it is UTF-8) has its tabs as spaces. A DOS
-    // document, CR or CR LF ends in CP437, keeps them as the character they are.
-    if (lone_lf || stored_utf8) {
-        for (std::uint16_t n = 1; n <= viewer_state.line_count; ++n)
-            expand_tabs(*viewer_state.lines[n]);
-    }
-    viewer_state.page_height = viewer_state.line_count >= PAGE_ROWS
-                                   ? PAGE_ROWS
-                                   : static_cast<std::uint8_t>(viewer_state.line_count);
+    struct stat st {};
+    ::fstat(fd, &st);
+    // A file is read where it stands: standard input may have been read part of the way.
+    const bool by_position = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+    off_t origin = by_position ? ::lseek(fd, 0, SEEK_CUR) : 0;
+    return make_store(std::make_shared<document_reader>(fd, by_position, origin < 0 ? 0 : origin));
 }
 
-std::FILE* open_document_stream(const char* document_path) {
-    int fd = zeph::open_readable_file(document_path);
-    if (fd < 0) return nullptr;
-    std::FILE* f = fdopen(fd, "r");
-    if (!f) close(fd);
-    return f;
-}
-
-void hand_over_document(const char* document_path, std::FILE* stream) {
-    if (handed_over) std::fclose(handed_over);
-    handed_over = stream;
-    std::snprintf(handed_over_path, sizeof handed_over_path, "%s", document_path);
+void hand_over_document(const char* document_path, line_store* s) {
+    stop(handed_over.get());
+    handed_over.reset(s);
+    handed_over_path = document_path;
 }
 
 void load_document(const char* document_path) {
-    viewer_state.line_count = 0;
-    viewer_state.page_height = 0;
-    std::FILE* f = nullptr;
-    if (handed_over && std::strcmp(handed_over_path, document_path) == 0) std::swap(f, handed_over);
+    std::unique_ptr<line_store> s;
+    if (handed_over && handed_over_path == document_path) s = std::move(handed_over);
     hand_over_document("", nullptr);  // a stream of another path is not this document
-    if (!f) f = open_document_stream(document_path);
-    if (!f) return;
-    std::setvbuf(f, read_buffer, _IOFBF, READ_BUFFER_SIZE);
-    load_lines(f);
-    std::fclose(f);
+    if (!s) {
+        std::string reason;
+        s.reset(open_document(document_path, reason));
+    }
+    if (!s) s.reset(make_store(std::make_shared<document_reader>(std::vector<std::string>{})));
+    // A file's first part at once; a pipe might make the viewer wait.
+    if (s->reader->reads_by_position()) s->reader->read_first(FIRST_PART);
+    document_reader::start(s->reader);
+    begin_viewing(std::move(s));
 }
 
-void release_lines(line_block* lines[], std::uint16_t line_count) {
-    for (std::uint16_t n = 1; n <= line_count; ++n) {
-        delete[] lines[n];
-        lines[n] = nullptr;
+void store_lines(const std::vector<std::string>& lines) {
+    begin_viewing(
+        std::unique_ptr<line_store>(make_store(std::make_shared<document_reader>(lines))));
+}
+
+bool refresh_document(viewer_state_t& state) {
+    line_store& s = store();
+    const document_progress p = s.reader->progress();
+    const std::uint64_t shrunk = s.reader->shrunk_at();
+    const bool changed = p.changes != s.seen.changes || shrunk != s.seen_shrunk;
+    s.seen = p;
+    s.seen_shrunk = shrunk;
+    line_number count = p.lines + (p.open_end > p.open_start ? 1 : 0);
+    bool known = p.complete;
+    if (shrunk != document_reader::EVERYTHING) {
+        // A file that shrank ends where it now ends: the lines that begin before that.
+        line_number low = 0, high = count;
+        while (low < high) {
+            line_number mid = low + (high - low + 1) / 2;
+            std::uint64_t begin, end;
+            line_bounds(s, mid, begin, end);
+            if (begin < shrunk) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
+        }
+        count = low;
+        known = true;
     }
+    state.line_count = count;
+    state.count_known = known;
+    state.kind = p.kind;
+    return changed;
+}
+
+bool wait_for_reading(std::uint64_t us) {
+    line_store& s = store();
+    return s.reader->wait_for_change(s.seen.changes, us);
+}
+
+void read_ahead_of(line_number n) {
+    line_store& s = store();
+    if (n == END_OF_DOCUMENT) {
+        s.reader->want(document_reader::EVERYTHING);
+        return;
+    }
+    std::uint64_t begin, end;
+    line_bounds(s, n < 1 ? 1 : n, begin, end);
+    s.reader->want(begin);
+}
+
+bool document_cut() {
+    return store().seen.cut;
+}
+
+void release_lines(line_store* lines, line_number) {
+    if (current && current.get() == lines) {
+        stop(current.get());
+        current.reset();
+    }
+    if (viewer_state.lines == lines) viewer_state.lines = nullptr;
+}
+
+std::int64_t line_length(line_number n) {
+    std::uint64_t begin, end;
+    line_bounds(store(), n, begin, end);
+    return static_cast<std::int64_t>(end - begin);
+}
+
+std::string_view line_bytes(line_number n, std::int64_t from, std::size_t most) {
+    line_store& s = store();
+    std::uint64_t begin, end;
+    line_bounds(s, n, begin, end);
+    const std::uint64_t at = begin + static_cast<std::uint64_t>(from);
+    if (from < 0 || at >= end) return {};
+    if (most > end - at) most = static_cast<std::size_t>(end - at);
+    return s.reader->bytes(at, most);
+}
+
+std::string_view line_text(line_number n, std::size_t most) {
+    std::string_view first = line_bytes(n, 0, most);
+    const std::int64_t length = line_length(n);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(length, most));
+    if (first.size() >= want) return first;
+    // The line lies across blocks: put it together.
+    line_store& s = store();
+    s.joined.assign(first);
+    while (s.joined.size() < want) {
+        std::string_view more =
+            line_bytes(n, static_cast<std::int64_t>(s.joined.size()), want - s.joined.size());
+        if (more.empty()) break;
+        s.joined.append(more);
+    }
+    return s.joined;
 }
 
 }  // namespace viewer

@@ -13,8 +13,8 @@ void viewer_startup(const zeph::ProgramArgs& args) {
 
 }  // namespace
 
-// The intro's launch stub first; it enters the start-up with args as they are.
-void miravel_entry(const zeph::ProgramArgs& args) {
+void miravel_entry(const zeph::ProgramArgs& args, bool intro) {
+    if (!intro) viewer_startup(args);
     intro::intro_launch(args, viewer_startup);
 }
 

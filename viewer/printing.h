@@ -13,7 +13,9 @@ extern device_stream* printer_stream;
 // printer unchanged.
 void open_printer_stream();
 
-// F1: prints the whole document with a status screen; Esc stops after the current line.
-void print_document(line_block* const lines[], std::uint16_t line_count);
+// F1: prints the whole document with a status screen; Esc stops after the current line. The
+// document's lines read so far are line_count; those read while it prints are printed too.
+// A long line goes whole to the printer.
+void print_document(line_store* lines, line_number line_count);
 
 }  // namespace viewer

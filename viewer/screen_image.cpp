@@ -10,15 +10,18 @@ enum : unsigned char { NEW_ROW = 24, BLANK_RUN = 25, CHAR_RUN = 26, BLINK = 27 }
 
 }  // namespace
 
-void draw_screen_image(const unsigned char* image, std::uint16_t destination,
-                       std::uint16_t length) {
+void draw_screen_image(const unsigned char* image, int destination, std::uint16_t length) {
+    text_info info;
+    gettextinfo(&info);
+    const int screen_bytes = info.screenheight * 160;
     unsigned char attribute = 0;
-    unsigned position = destination;
-    unsigned row_start = destination;
+    int position = destination;
+    int row_start = destination;
     std::uint16_t left = length;
     std::uint16_t i = 0;
     auto put = [&](unsigned char ch) {
-        if (position + 1 < SCREEN_BYTES) putcell(position, ch, attribute);
+        if (position >= 0 && position + 1 < screen_bytes)
+            putcell(static_cast<unsigned>(position), ch, attribute);
         position += 2;
     };
     while (left > 0) {

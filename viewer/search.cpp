@@ -4,44 +4,46 @@
 #include <string_view>
 
 #include "console/conio.h"
+#include "viewer/document_wait.h"
 #include "viewer/keys.h"
+#include "viewer/line_cells.h"
 #include "viewer/line_store.h"
+#include "viewer/page_text.h"
 #include "viewer/screen_image.h"
+#include "viewer/status_line.h"
 
 namespace viewer {
 
 namespace {
 
-std::string_view stored_line(std::uint16_t n) {
-    return {reinterpret_cast<const char*>(line_text(n)), line_length(n)};
+// A line is searched in pieces of this many cells (and the text's length, so that no
+// occurrence is missed where two pieces meet).
+constexpr std::int64_t PIECE_CELLS = 1 << 20;
+// Esc is looked for between lines after this many, in a long search.
+constexpr line_number LINES_BETWEEN_LOOKS = 1 << 16;
+
+void upper_case_in_place(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// A typed control character shows its glyph: through putch, 7 would ring and 10 would move
-// the cursor out of the input field.
-void put_typed(char ch) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 32) {
-        putch(c);
-        return;
-    }
-    text_info info;
-    gettextinfo(&info);
-    int column = info.winleft + wherex() - 1, row = info.wintop + wherey() - 1;
-    putcell((row - 1) * 160 + (column - 1) * 2, c, info.attribute);
-    gotoxy(wherex() + 1, wherey());
-}
-
-// The page that shows line: the fixed block of page_height lines ending at a multiple of it,
-// or the last page for the last page_height lines. A line before those, up to and including
-// line_count - page_height, is not on the last page, so it shows its fixed block.
-std::uint16_t page_of(const viewer_state_t& state, std::uint16_t line) {
-    std::uint16_t b = line;
-    if (state.line_count - state.page_height >= b) {
+// The page that shows the occurrence at cell column of line: the fixed block of page_height
+// lines ending at a multiple of it, or the last page for the last page_height lines, as long
+// as the occurrence's row is on it (its lines are a row each); else the page that begins with
+// that row, as far as the document goes.
+row_place page_of(const viewer_state_t& state, line_number line, std::int64_t column) {
+    const row_place match{line, row_of_cell(column)};
+    line_number b = line;
+    if (!state.count_known || state.line_count - state.page_height >= b) {
         while (!is_multiple(b, state.page_height) && b < state.line_count) ++b;
     } else {
         b = state.line_count;
     }
-    return b;
+    const row_place block_end{b, line_rows(b) - 1};
+    if (!(match < page_top(block_end, state.page_height)) && !(block_end < match)) return block_end;
+    row_place bottom = match;
+    move_rows(bottom, state.page_height - 1);
+    return bottom;
 }
 
 // Reads keys until one is a or b, and gives it.
@@ -56,8 +58,7 @@ int wait_for(int a, int b) {
 
 std::string upper_case(const std::string& s) {
     std::string u = s;
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    upper_case_in_place(u);
     return u;
 }
 
@@ -65,7 +66,7 @@ void reset_search(viewer_state_t& state, bool& entered, std::uint8_t& start) {
     state.search_text[0] = '\0';
     entered = false;
     start = 1;
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
 }
 
 void input_search_text(char* text, bool& cancelled, bool& entered) {
@@ -85,7 +86,7 @@ void input_search_text(char* text, bool& cancelled, bool& entered) {
                 text[--length] = '\0';
             }
         } else if (key != 13 && key != 27 && length < SEARCH_TEXT_MAX) {
-            put_typed(static_cast<char>(key));
+            put_glyph(static_cast<unsigned char>(key));
             text[length++] = static_cast<char>(key);
             text[length] = '\0';
         }
@@ -95,34 +96,24 @@ void input_search_text(char* text, bool& cancelled, bool& entered) {
     cancelled = key == 27 || all_blank;
 }
 
-void draw_match_page(int column, int length, int fg, int bg, std::uint16_t bottom,
-                     std::uint16_t match_line) {
-    const viewer_state_t& state = viewer_state;
+void draw_match_page(std::int64_t column, int length, int fg, int bg, row_place bottom,
+                     line_number match_line) {
     int highlight = fg == 14 ? 12 : 14;
-    window(1, 2, 80, PAGE_ROWS + 1);
+    window(1, 2, 80, page_rows() + 1);
     set_colours(fg, bg);
     clrscr();
-    std::uint16_t first = state.page_height == PAGE_ROWS ? bottom - (state.page_height - 1) : 1;
-    for (std::uint16_t n = first; n <= bottom; ++n) {
-        std::string_view text = stored_line(n);
-        for (int c = 1; c <= static_cast<int>(text.size()); ++c) {
-            if (n == match_line && c == column) set_colours(highlight, bg);
-            if (n == match_line && c == column + length) set_colours(fg, bg);
-            putch(static_cast<unsigned char>(text[c - 1]));
-        }
-        set_colours(fg, bg);
-        if (n != bottom) cputs("\r\n");
-    }
-    window(1, 1, 80, 25);
+    write_page(bottom, viewer_state.page_height,
+               {match_line, column - 1, column - 1 + length, highlight});
+    window(1, 1, 80, screen_rows());
 }
 
 void search_document(viewer_state_t& state) {
     bool entered, cancelled = false;
-    std::uint8_t start;
-    reset_search(state, entered, start);
+    std::uint8_t start_column;
+    reset_search(state, entered, start_column);
     while (!entered) {
-        draw_image(image_search_input, screen_offset(23, 1));
-        gotoxy(17, 24);
+        draw_image(image_search_input, screen_offset(bar_row(), 1));
+        gotoxy(17, bar_row() + 1);
         set_colours(5, 0);
         input_search_text(state.search_text, cancelled, entered);
         if (cancelled || state.search_text[0] == '\0') return;
@@ -134,42 +125,58 @@ void search_document(viewer_state_t& state) {
         std::strcpy(state.search_text, text.c_str());
     }
     const std::string wanted = state.case_sensitive ? text : upper_case(text);
-    std::uint16_t occurrences = 0;
+    const auto length = static_cast<std::int64_t>(wanted.size());
+    line_number occurrences = 0;
+    std::string piece;
     cursor_off();
-    for (unsigned line = state.search_from; line <= state.search_to && line <= state.line_count;
-         ++line) {
-        std::string in_line(stored_line(static_cast<std::uint16_t>(line)));
-        if (!state.case_sensitive) in_line = upper_case(in_line);
-        start = 1;
-        while (start <= in_line.size()) {
-            std::size_t found = in_line.find(wanted, start - 1);
-            if (found == std::string::npos) break;
-            int column = static_cast<int>(found) + 1;
-            start = static_cast<std::uint8_t>(column + text.size());
-            ++occurrences;
-            if (occurrences == 1) draw_image(image_search_status, screen_offset(23, 1));
-            gotoxy(21, 24);
-            set_colours(5, 0);
-            cprintf("%5u", occurrences);
-            state.bottom_line = page_of(state, static_cast<std::uint16_t>(line));
-            draw_match_page(column, static_cast<int>(text.size()), state.text_fg, state.text_bg,
-                            state.bottom_line, static_cast<std::uint16_t>(line));
-            if (wait_for(27, ' ') == 27) return;
+    for (line_number line = state.search_from; line <= state.search_to; ++line) {
+        // A line still being read (or not read yet) is waited for.
+        if (line >= state.line_count && !state.count_known) {
+            auto ended = [&] { return state.line_count > line; };
+            if (!wait_for_document(state, note_row(), ended)) return;
+        }
+        if (line > state.line_count) break;
+        // Esc or Ctrl-Break typed while the search goes through a long document stops it.
+        if (line % LINES_BETWEEN_LOOKS == 0 && stop_key_taken()) return;
+        // The cells from start on; each occurrence found moves start past it, so that
+        // occurrences never overlap.
+        std::int64_t start = 0;
+        for (std::int64_t first = 0;; first += PIECE_CELLS) {
+            piece.clear();
+            if (!line_cells_text(line, first, PIECE_CELLS + length - 1, piece)) break;
+            if (!state.case_sensitive) upper_case_in_place(piece);
+            while (start - first < PIECE_CELLS) {
+                std::size_t found = piece.find(wanted, static_cast<std::size_t>(start - first));
+                if (found == std::string::npos || static_cast<std::int64_t>(found) >= PIECE_CELLS)
+                    break;
+                std::int64_t column = first + static_cast<std::int64_t>(found) + 1;
+                start = column - 1 + length;
+                ++occurrences;
+                if (occurrences == 1) draw_image(image_search_status, screen_offset(bar_row(), 1));
+                set_colours(5, 0);
+                write_figure(21, bar_row() + 1, 5, occurrences, false);
+                set_page_bottom(state, page_of(state, line, column - 1));
+                draw_match_page(column, static_cast<int>(length), state.text_fg, state.text_bg,
+                                page_bottom(state), line);
+                if (wait_for(27, ' ') == 27) return;
+            }
+            if (static_cast<std::int64_t>(piece.size()) < PIECE_CELLS + length - 1) break;
+            if (start < first + PIECE_CELLS) start = first + PIECE_CELLS;
         }
     }
     if (occurrences > 0) {
-        draw_image(image_search_complete, screen_offset(23, 1));
-        gotoxy(24, 24);
+        draw_image(image_search_complete, screen_offset(bar_row(), 1));
+        gotoxy(24, bar_row() + 1);
         sound(SEARCH_TONE_HZ);
         delay(SEARCH_TONE_MS);
         nosound();
         set_colours(5, 0);
-        cprintf("%5u", occurrences);
+        write_figure(24, bar_row() + 1, 5, occurrences, false);
         wait_for(27, 27);  // only Esc leaves the complete bar
     } else {
-        gotoxy(17, 24);
+        gotoxy(17, bar_row() + 1);
         cprintf("%60s", "");
-        gotoxy(37, 24);
+        gotoxy(37, bar_row() + 1);
         cputs("String not found...");
         read_key();
     }

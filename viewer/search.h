@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/page_rows.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -17,7 +18,9 @@ void reset_search(viewer_state_t& state, bool& entered, std::uint8_t& start);
 // Edits text (up to 60 characters) at the cursor until Enter or Esc.
 void input_search_text(char* text, bool& cancelled, bool& entered);
 std::string upper_case(const std::string& s);
-void draw_match_page(int column, int length, int fg, int bg, std::uint16_t bottom,
-                     std::uint16_t match_line);
+// The page that ends at bottom, with cells column to column + length - 1 (from 1) of the match
+// line in the highlight colour.
+void draw_match_page(std::int64_t column, int length, int fg, int bg, row_place bottom,
+                     line_number match_line);
 
 }  // namespace viewer

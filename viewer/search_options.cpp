@@ -2,6 +2,7 @@
 
 #include "console/conio.h"
 #include "viewer/keys.h"
+#include "viewer/page_rows.h"
 #include "viewer/screen_image.h"
 
 namespace viewer {
@@ -25,15 +26,30 @@ bool* option_fields(viewer_state_t& state, int n) {
     return fields[n];
 }
 
+// The panel's first row: below the key bar, as on the 25-row screen; higher on a screen too
+// short for that, and without its title box where even the top row is not enough.
+int panel_top() {
+    const int rows = screen_rows();
+    if (rows >= 23) return 3;
+    if (rows >= 21) return rows - 20;
+    return -2;
+}
+
+// The row of option n (from 1).
+int option_row(int n) {
+    return panel_top() + 3 + 2 * n;
+}
+
 void write_label(int selected, int fg) {
-    gotoxy(29, 6 + 2 * selected);
+    gotoxy(29, option_row(selected));
     set_colours(fg, 7);
     cputs(option_labels[selected]);
 }
 
-// The top line of the page shown.
-std::uint16_t cursor_line(const viewer_state_t& state) {
-    return state.page_height == PAGE_ROWS ? state.bottom_line - (PAGE_ROWS - 1) : 1;
+// The line on the top row of the page shown.
+line_number cursor_line(const viewer_state_t& state) {
+    line_number top = page_top(page_bottom(state), state.page_height).line;
+    return top < 1 ? 1 : top;
 }
 
 }  // namespace
@@ -46,14 +62,14 @@ void toggle_option(bool& option) {
 void draw_options_screen(search_options& options, int& selected) {
     selected = 1;
     for (int n = 1; n <= OPTION_COUNT; ++n) options[n] = *option_fields(viewer_state, n);
-    window(1, 1, 80, 25);
+    window(1, 1, 80, screen_rows());
     set_colours(0, 0);
     clrscr();
-    draw_image(image_search_options, screen_offset(3, 19));
+    draw_image(image_search_options, screen_offset(panel_top(), 19));
     set_colours(5, 0);
     for (int n = 1; n <= OPTION_COUNT; ++n) {
         if (!options[n]) continue;
-        gotoxy(24, 8 + 2 * (n - 1));
+        gotoxy(24, option_row(n));
         putch(CHECK_MARK);
     }
 }
@@ -68,7 +84,7 @@ void search_options_dialog(viewer_state_t& state) {
         key = read_key();
         if (key == ' ') {
             set_colours(5, 0);
-            gotoxy(24, 6 + 2 * selected);
+            gotoxy(24, option_row(selected));
             bool free = true;  // a range option turns on only when no other range is on
             for (int range = 2; range <= 4; ++range)
                 if (range != selected && options[range]) free = false;
@@ -102,7 +118,7 @@ void search_options_dialog(viewer_state_t& state) {
     if (key != 27) {
         for (int n = 1; n <= OPTION_COUNT; ++n) *option_fields(state, n) = options[n];
         state.search_from = 1;
-        state.search_to = state.line_count;
+        state.search_to = state.count_known ? state.line_count : END_OF_DOCUMENT;
         // The dialog keeps at most one range option on.
         if (state.range_begin_to_cursor) state.search_to = cursor_line(state);
         if (state.range_cursor_to_end) state.search_from = cursor_line(state);

@@ -12,6 +12,6 @@ namespace viewer {
 [[noreturn]] void viewer_main(const std::vector<std::string>& params);
 
 // Releases the stored lines and leaves the credits on a cleared grey-on-black screen.
-void viewer_exit(line_block* lines[], std::uint16_t line_count);
+void viewer_exit(line_store* lines, line_number line_count);
 
 }  // namespace viewer

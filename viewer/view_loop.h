@@ -14,10 +14,11 @@ void reset_view_state(viewer_state_t& state);
 // The whole viewer screen: both bars, the status values and the page at bottom_line.
 void redraw_screen(viewer_state_t& state);
 
-// Clears the text window and writes the height lines that end with line bottom.
-void draw_page(std::uint8_t height, std::uint16_t bottom);
+// Clears the text window and writes the height rows that end with row bottom_row of line
+// bottom_line.
+void draw_page(std::uint8_t height, line_number bottom_line, std::int64_t bottom_row);
 
-// The one-line moves on the screen, after bottom_line has been lowered or raised by one.
+// The one-row moves on the screen, after the page's bottom has been moved back or on by one.
 void scroll_back_line(viewer_state_t& state);
 void scroll_forward_line(viewer_state_t& state);
 

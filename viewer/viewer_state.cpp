@@ -6,6 +6,22 @@ namespace viewer {
 
 viewer_state_t viewer_state;
 
+namespace {
+
+int laid_out_rows = 25;
+
+}  // namespace
+
+int screen_rows() {
+    return laid_out_rows;
+}
+
+void take_screen_rows() {
+    text_info info;
+    gettextinfo(&info);
+    laid_out_rows = info.screenheight;
+}
+
 void set_colours(int fg, int bg) {
     textcolor(fg);
     textbackground(bg);
@@ -20,7 +36,7 @@ void cursor_on() {
 }
 
 // No number is a multiple of 0 but 0 itself, so callers never divide by zero.
-bool is_multiple(std::uint16_t a, std::uint16_t b) {
+bool is_multiple(line_number a, line_number b) {
     if (b == 0) return a == 0;
     return a % b == 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A full headless installation of the sample disks (all in one directory) against what it
 # amounts to on the host: cp -r of the directory, unpack of its packed files and writing the
-# 2.5 MB swap file. Runs alternate; prints the median of each (5 runs unless told) and the ratio.
+# 2.5 MB swap file. Runs alternate; prints the median of each (5 runs unless told), the ratio of
+# the medians, and the median of each pair's ratio, which a busy machine disturbs less.
 # Usage: bench/install/install_vs_copy.sh [BUILD [RUNS]]   (default build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -54,3 +55,5 @@ host=$(median <"$work/host.times")
 echo "installation of sample/all: median $inst us over $runs runs"
 echo "cp -r + unpack of ${#packed[@]} files + swap file: median $host us over $runs runs"
 awk -v a="$inst" -v b="$host" 'BEGIN {printf "ratio: %.2f\n", a / b}'
+paste "$work/install.times" "$work/host.times" | awk '{printf "%.4f\n", $1 / $2}' | median |
+    awk '{printf "median of the paired ratios: %.2f\n", $1}'

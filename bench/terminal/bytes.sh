@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Bytes a full-screen viewer sends to the terminal per move, against less on the same document
-# in the same run (less driven with its own keys, so that its figure holds no echo): the first
-# screen, and the median bytes of a line down (Down / j), a line up (Up / k), a page down
+# in the same run (less driven with its own keys, so that its figure holds no echo), both
+# showing the same lines a page: the viewer in 80x25 (a page of 20 lines between its key bar and
+# its status bar), less in 80x21 (its page is its rows less the prompt's). The first screen, and
+# the median bytes of a line down (Down / j), a line up (Up / k), a page down
 # (PgDn / Space), a page up (PgUp / b), the end (End / G) and the start (Home / g).
 # Usage: bench/terminal/bytes.sh [DOCUMENT...]
 #   default: the licence texts in /usr/share/common-licenses, with numbered lines and CR LF
@@ -26,13 +28,15 @@ fi
 
 export TERM=${BENCH_TERM:-xterm-256color}  # BENCH_TERM: another entry
 unset COLORTERM NO_COLOR
+rows=25                  # the viewer's terminal
+less_rows=$((rows - 4))  # the viewer's page is its rows less five, less's its rows less one
 
 # Prints "first F down D up U pgdn P pgup B end E home H": the first screen and the median of
 # each move, for one program run by ptycount with the keys of the six moves.
 measure() {
-    local keys=$1 quit=$2
-    shift 2
-    "$bin/ptycount" --settle 200 "$keys $quit" -- "$@" >"$work/counts" || true
+    local height=$1 keys=$2 quit=$3
+    shift 3
+    "$bin/ptycount" --rows "$height" --settle 200 "$keys $quit" -- "$@" >"$work/counts" || true
     awk -v names="$keys" '
         BEGIN { split("down up pgdn pgup end home", move); n = split(names, k, " ")
                 for (i = 1; i <= n; i++) { sub(/\*.*/, "", k[i]); of[k[i]] = move[i] } }
@@ -54,9 +58,9 @@ for src in "${sources[@]}"; do
     doc=$work/$name.txt
     # Numbered lines of at most 79 characters, tabs expanded, CR LF.
     expand "$src" | awk '{ printf "%4d  %s\r\n", NR, substr($0, 1, 73) }' >"$doc"
-    l=$(LESS= LESSOPEN= LESSCLOSE= LESSHISTFILE=- measure "j*15 k*15 Space*4 b*4 G g" q less "$doc")
+    l=$(LESS= LESSOPEN= LESSCLOSE= LESSHISTFILE=- measure "$less_rows" "j*15 k*15 Space*4 b*4 G g" q less "$doc")
     m=$(ZEPH_VIDEO=ega ZEPH_DISPLAY=terminal ZEPH_AUDIO=none \
-        measure "Down*15 Up*15 PgDn*4 PgUp*4 End Home" Esc "$bin/miravel" "$doc")
+        measure "$rows" "Down*15 Up*15 PgDn*4 PgUp*4 End Home" Esc "$bin/miravel" "$doc")
     for who in less miravel; do
         line=$l
         [ "$who" = miravel ] && line=$m
@@ -77,4 +81,5 @@ printf '%s\n' "${all[@]}" | awk '
               for (x = 0; x < n; x++) for (y = x + 1; y < n; y++) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
               printf(i == 1 ? " %7.2f" : " %6.2f", n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2) }
           print "" }'
-echo "(bytes; ratio: miravel / less; goals: every move at most 1.00, the first screen at most 1.50)"
+echo "(bytes; ratio: miravel / less, the same 20 lines a page; goal: every move at most 1.00;"
+echo " the first screen holds the viewer's bars as well)"

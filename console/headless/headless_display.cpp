@@ -79,9 +79,14 @@ bool HeadlessDisplay::wait_break_until(std::uint64_t deadline) {
 
 Key HeadlessDisplay::take_key(const ScreenModel& screen) {
     auto& keys = options_.keys;
+    bool scripted = true;
     while (true) {
         std::size_t i = next_due();
-        if (i >= keys.size()) out_of_keys();
+        if (i >= keys.size()) {
+            if (!options_.unscripted_key) out_of_keys();
+            scripted = false;
+            break;
+        }
         // Waiting for a deferred key jumps the clock to it.
         clock_.sleep_until_us(keys[i].at_us);
         if (!keys[i].disk_change) break;
@@ -89,7 +94,7 @@ Key HeadlessDisplay::take_key(const ScreenModel& screen) {
     snapshot(screen);
     if (key_hook_) key_hook_();
     last_key_us_ = clock_.now_us();
-    return keys[next_++].key;
+    return scripted ? keys[next_++].key : options_.unscripted_key(screen);
 }
 
 void HeadlessDisplay::flush_keys() {
@@ -111,7 +116,7 @@ void HeadlessDisplay::finish(const ScreenModel& screen, bool full_screen) {
     if (screen_out_ && std::fclose(screen_out_) != 0 && screen_error_ == 0) screen_error_ = errno;
     screen_out_ = nullptr;
     if (full_screen) {
-        std::string rows = final_rows(screen);
+        std::string rows = options_.final_lines_trimmed ? trimmed_rows(screen) : final_rows(screen);
         std::fwrite(rows.data(), 1, rows.size(), options_.out);
     }
     std::fflush(options_.out);

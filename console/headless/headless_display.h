@@ -21,6 +21,13 @@ class HeadlessDisplay final : public Display {
         std::optional<std::string> screen_file;  // ZEPH_SCREEN
         std::FILE* out = stdout;                 // plain lines and final rows
         std::function<void()> disk_change;       // the host's Ctrl-F4
+        // A run that answers for itself: the key given when the program waits for one after
+        // the script is used up, in place of ending with "out of keys".
+        std::function<Key(const ScreenModel&)> unscripted_key;
+        // The final screen on out as a closing line for a script: each row with text, its
+        // blanks trimmed, no empty rows between.
+        bool final_lines_trimmed = false;
+        int rows = 0;  // the rows offered a program that follows the screen's height; 0: 25
     };
     // clock: virtual, so that a key waited for moves it to the key's time.
     HeadlessDisplay(Clock& clock, Options options);
@@ -34,6 +41,7 @@ class HeadlessDisplay final : public Display {
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
+    int rows() override { return options_.rows > 0 ? options_.rows : ScreenModel::kRows; }
     void finish(const ScreenModel& screen, bool full_screen) override;
 
     // Called with the screen each time a key is taken, after the snapshot (pictures hook).

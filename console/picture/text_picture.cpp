@@ -33,15 +33,15 @@ std::uint64_t next_blink_change(std::uint64_t t) {
 bool screen_blinks(const ScreenModel& screen) {
     if (screen.cursor_shape() != 0) return true;
     const auto& bytes = screen.bytes();
-    for (std::size_t i = 1; i < bytes.size(); i += 2)
+    for (int i = 1; i < screen.byte_count(); i += 2)
         if (bytes[i] & 0x80) return true;
     return false;
 }
 
 void draw_text_screen(const ScreenModel& screen, const Cp437Font& font, BlinkPhase phase,
                       RgbImage& image) {
-    if (image.width != kTextWidth || image.height != kTextHeight)
-        image = RgbImage(kTextWidth, kTextHeight);
+    if (image.width != kTextWidth || image.height != text_height(screen))
+        image = RgbImage(kTextWidth, text_height(screen));
     const int cursor_col = screen.cursor_column(), cursor_row = screen.cursor_row();
     int cursor_top = 0, cursor_bottom = -1;
     if (phase.cursor_on && screen.cursor_shape() == 1) cursor_bottom = Cp437Font::kHeight - 1;
@@ -49,7 +49,7 @@ void draw_text_screen(const ScreenModel& screen, const Cp437Font& font, BlinkPha
         cursor_top = kUnderlineTop;
         cursor_bottom = kUnderlineBottom;
     }
-    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    for (int row = 1; row <= screen.rows(); ++row) {
         for (int col = 1; col <= ScreenModel::kColumns; ++col) {
             const std::uint8_t ch = screen.char_at(col, row), attr = screen.attr_at(col, row);
             const Rgb fg = pc_rgb(attr & 15), bg = pc_rgb(attr >> 4 & 7);

@@ -7,9 +7,13 @@
 
 namespace zeph {
 
-// The text screen as a VGA scans it out: 80x25 cells of 9x16 pixels, 720x400.
+// The text screen as a VGA scans it out: 80x25 cells of 9x16 pixels, 720x400 (a taller screen
+// as many lines more).
 constexpr int kTextWidth = ScreenModel::kColumns * 9;
 constexpr int kTextHeight = ScreenModel::kRows * Cp437Font::kHeight;
+inline int text_height(const ScreenModel& screen) {
+    return screen.rows() * Cp437Font::kHeight;
+}
 
 // Where the two blinkers of the text mode stand at a moment.
 struct BlinkPhase {
@@ -28,7 +32,7 @@ std::uint64_t next_blink_change(std::uint64_t time_us);
 // True when anything on the screen blinks: a visible cursor, or a cell with the blink bit.
 bool screen_blinks(const ScreenModel& screen);
 
-// Draws the screen into image (made 720x400 if it is not).
+// Draws the screen into image (made 720 by text_height if it is not).
 void draw_text_screen(const ScreenModel& screen, const Cp437Font& font, BlinkPhase phase,
                       RgbImage& image);
 

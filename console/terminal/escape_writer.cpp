@@ -90,6 +90,7 @@ bool EscapeWriter::reach(int col, int row, std::uint8_t attr) {
 
 void EscapeWriter::save_cursor() {
     if (caps_.save_cursor.empty() || col_ == 0 || row_ == 0 || attr_ < 0) return;
+    if (saved_.col == col_ && saved_.row == row_ && saved_.attr == attr_) return;
     out_ += caps_.save_cursor;
     saved_ = {col_, row_, attr_};
 }
@@ -138,8 +139,10 @@ void EscapeWriter::glyph(std::uint8_t code, int count) {
     const std::size_t start = out_.size();
     append_cp437(out_, code);
     const std::size_t size = out_.size() - start;
+    // Only an ASCII character is repeated: tmux repeats no other (nor do many terminals), and
+    // a glyph not repeated shifts the rest of the row left.
     const std::string rep = "\x1b[" + std::to_string(count - 1) + 'b';
-    if (count > 1 && caps_.repeats && rep.size() < size * (count - 1)) {
+    if (count > 1 && caps_.repeats && size == 1 && rep.size() < size * (count - 1)) {
         out_ += rep;
     } else {
         for (int i = 1; i < count; ++i) out_.append(out_, start, size);

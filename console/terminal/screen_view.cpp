@@ -27,13 +27,15 @@ int first_of(int count, int total, int last, int want) {
 
 ScreenView choose_view(const ScreenModel& screen, CellSize size) {
     ScreenView v;
+    const int rows = screen.rows();
+    v.screen_rows = rows;
     v.columns = std::clamp(size.columns, 1, ScreenModel::kColumns);
-    v.rows = std::clamp(size.rows, 1, ScreenModel::kRows);
+    v.rows = std::clamp(size.rows, 1, rows);
     const bool cursor = screen.cursor_shape() != 0;
-    if (v.rows < ScreenModel::kRows) {
-        int last = ScreenModel::kRows;
+    if (v.rows < rows) {
+        int last = rows;
         while (last > 1 && !holds_text(screen, last)) --last;
-        v.first_row = first_of(v.rows, ScreenModel::kRows, last, cursor ? screen.cursor_row() : 0);
+        v.first_row = first_of(v.rows, rows, last, cursor ? screen.cursor_row() : 0);
     }
     if (v.columns < ScreenModel::kColumns)
         v.first_column =
@@ -46,7 +48,8 @@ std::string cut_notice(const ScreenView& v) {
     return "screen cut to " + std::to_string(v.columns) + "x" + std::to_string(v.rows) + ": rows " +
            std::to_string(v.first_row) + "-" + std::to_string(v.first_row + v.rows - 1) +
            ", columns " + std::to_string(v.first_column) + "-" +
-           std::to_string(v.first_column + v.columns - 1) + " of 80x25";
+           std::to_string(v.first_column + v.columns - 1) + " of 80x" +
+           std::to_string(v.screen_rows);
 }
 
 }  // namespace zeph

@@ -79,6 +79,7 @@ TerminalCaps from_entry(const TerminfoEntry& e, std::string_view term) {
     // Colours: how many, when the entry sets them the ANSI way (SGR 30-37, 38;5;n), else none.
     const int colours = e.number("colors");
     c.colours = colours > 0 && expand(e.string("setaf"), 1) == "\x1b[31m" ? colours : 0;
+    c.alternate_scroll = e.string("kmous").rfind("\x1b[", 0) == 0;
     for (const NamedKey& k : kKeys) {
         std::string bytes = e.string(k.capability);
         if (bytes.size() > 1 && bytes[0] == '\x1b') c.keys.push_back({bytes, k.key});
@@ -88,10 +89,12 @@ TerminalCaps from_entry(const TerminfoEntry& e, std::string_view term) {
 
 }  // namespace
 
-TerminalCaps terminal_caps(std::string_view term) {
+TerminalCaps terminal_caps(std::string_view term, bool in_screen) {
     TerminfoEntry entry{std::string(term)};
     if (!entry.found()) return TerminalCaps{};
-    return from_entry(entry, term);
+    TerminalCaps c = from_entry(entry, term);
+    if (in_screen) c.repeats = false;
+    return c;
 }
 
 }  // namespace zeph

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -18,8 +19,8 @@ constexpr std::size_t kPlainBuffer = 4096;
 // and each picture costs a scaling and a diff.
 constexpr std::uint64_t kPictureIntervalUs = 25'000;
 
-TerminalCaps usable_caps(const std::string& term) {
-    TerminalCaps caps = terminal_caps(term);
+TerminalCaps usable_caps(const std::string& term, bool in_screen) {
+    TerminalCaps caps = terminal_caps(term, in_screen);
     if (!caps.refusal.empty()) throw std::runtime_error(caps.refusal);
     return caps;
 }
@@ -27,7 +28,7 @@ TerminalCaps usable_caps(const std::string& term) {
 // Back to what the terminal had: colours, scroll region, autowrap, cursor shape and
 // visibility, then the main screen (or a cleared one, where there is no other).
 std::string leaving_sequence(const TerminalCaps& c) {
-    std::string s = "\x1b[0m";
+    std::string s = c.alternate_scroll ? "\x1b[?1007l\x1b[0m" : "\x1b[0m";
     if (c.ansi_cursor && !c.scroll_region.empty()) s += "\x1b[r";
     s += c.autowrap_on + c.default_cursor + c.show_cursor;
     s += c.leave_alternate.empty() ? c.clear : c.leave_alternate;
@@ -38,7 +39,7 @@ std::string leaving_sequence(const TerminalCaps& c) {
 
 TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
     : options_(std::move(options)),
-      caps_(usable_caps(options_.term)),
+      caps_(usable_caps(options_.term, options_.in_screen)),
       depth_(colour_depth(options_.colorterm, options_.term, caps_.colours, options_.no_colour)),
       clock_(clock),
       session_(options_.in_fd, options_.out_fd),
@@ -46,7 +47,10 @@ TerminalDisplay::TerminalDisplay(Clock& clock, Options options)
       writer_(depth_, caps_),
       shown_picture_(depth_),
       size_(window_size(options_.out_fd)) {
-    session_.use_sequences(caps_.enter_alternate + caps_.autowrap_off, leaving_sequence(caps_));
+    // The wheel scrolls as the arrows do, and the mouse still selects text.
+    const std::string wheel = caps_.alternate_scroll ? "\x1b[?1007h" : "";
+    session_.use_sequences(caps_.enter_alternate + caps_.autowrap_off + wheel,
+                           leaving_sequence(caps_));
     parser_.set_sequences(caps_.keys);
 }
 
@@ -228,6 +232,23 @@ Key TerminalDisplay::take_key(const ScreenModel& screen) {
         }
         pump(-1);
     }
+}
+
+bool TerminalDisplay::wait_input() {
+    flush_plain();
+    if (!keys_.empty()) return true;
+    if (reader_.ended() && !parser_.deadline()) return false;
+    pump(-1);
+    return true;
+}
+
+int TerminalDisplay::rows() {
+    handle_signals();
+    if (options_.rows > 0) return options_.rows;
+    // A terminal too small for the viewer's least layout shows the 25-row screen cut.
+    const int rows = size_ ? size_->rows : ScreenModel::kRows;
+    if (rows < ScreenModel::kMinRows) return ScreenModel::kRows;
+    return std::min(rows, ScreenModel::kMaxRows);
 }
 
 void TerminalDisplay::flush_keys() {

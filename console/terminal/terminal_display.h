@@ -15,9 +15,12 @@ struct TerminalOptions {
     int out_fd = 1;
     std::string colorterm;              // $COLORTERM
     std::string term;                   // $TERM
+    bool in_screen = false;             // $STY set: in a GNU screen window
     bool no_colour = false;             // $NO_COLOR set and not empty
     std::optional<CellPattern> cells;   // a picture's cells; unset: by the scale
     std::function<void()> disk_change;  // the host's Ctrl-F4
+    // The rows offered a program that follows the screen's height; 0: the terminal's own.
+    int rows = 0;
 };
 
 // The display of a real terminal: raw mode, the PC screen drawn with escape sequences (only

@@ -182,7 +182,8 @@ TerminalSession::TerminalSession(int in_fd, int out_fd) {
     termios saved{};
     if (!::isatty(in_fd) || !::isatty(out_fd) || ::tcgetattr(in_fd, &saved) != 0)
         throw std::runtime_error(
-            "ZEPH_DISPLAY=terminal: standard input and output must be a terminal");
+            "ZEPH_DISPLAY=terminal: standard output must be a terminal, and the keys need one "
+            "(standard input or /dev/tty)");
     termios raw = saved;
     // Keys as they are typed, Ctrl-C and Ctrl-S among them; output bytes as they are sent.
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);

@@ -191,6 +191,12 @@ std::optional<KeyAction> KeyMap::key_down(SDL_Scancode s, SDL_Keycode sym, std::
     drop_text_ = false;
 
     if (ctrl && s == SDL_SCANCODE_F4) return KeyAction{KeyAction::Kind::disk_change, {}};
+    if (ctrl && s == SDL_SCANCODE_F5) return KeyAction{KeyAction::Kind::screenshot, {}};
+    // A terminal's paste keys; the program does not see Shift-Ins or Ctrl-Shift-V.
+    if ((shift && !ctrl && !alt && s == SDL_SCANCODE_INSERT) || (ctrl && shift && sym == SDLK_v)) {
+        drop_text_ = true;
+        return KeyAction{KeyAction::Kind::paste, {}};
+    }
     if (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER))
         return KeyAction{KeyAction::Kind::full_screen, {}};
     if (ctrl && (s == SDL_SCANCODE_PAUSE || sym == SDLK_c)) {
@@ -247,6 +253,26 @@ std::vector<Key> KeyMap::text(std::string_view utf8) {
             keys.push_back(ascii_key(*code, pending_scan_));
             pending_scan_ = 0;  // one key, one character; the rest of a composed text has none
         }
+    }
+    return keys;
+}
+
+std::vector<Key> pasted_keys(std::string_view utf8) {
+    std::vector<Key> keys;
+    std::size_t blanks = 0;  // blanks of line ends and tabs not typed yet
+    while (!utf8.empty() && keys.size() < kPasteLimit) {
+        const Utf8Char c = decode_utf8(utf8);
+        utf8.remove_prefix(c.length);
+        if (c.status != Utf8Char::complete) continue;
+        if (c.code == U'\n' || c.code == U'\t') ++blanks;
+        if (c.code < 32 || c.code == 127) continue;
+        unsigned char form[3];
+        const int n = cp437_form(c.code, form);
+        if (n <= 0) continue;
+        // A line end or a tab is a blank between the words, none after the last.
+        for (; blanks > 0 && keys.size() < kPasteLimit; --blanks) keys.push_back(ascii_key(' ', 0));
+        for (int k = 0; k < n && keys.size() < kPasteLimit; ++k)
+            keys.push_back(ascii_key(form[k], 0));
     }
     return keys;
 }

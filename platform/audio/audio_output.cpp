@@ -17,7 +17,8 @@ constexpr std::uint64_t max_real_time_gap = AudioOutput::sample_rate / 5;
 }  // namespace
 
 AudioOutput::AudioOutput(const Clock& clock, std::unique_ptr<AudioSink> sink)
-    : sink_(std::move(sink)),
+    : clock_(clock),
+      sink_(std::move(sink)),
       position_(sample_at(clock.now_us(), sample_rate)),
       mix_(block),
       out_(block) {}
@@ -25,6 +26,16 @@ AudioOutput::AudioOutput(const Clock& clock, std::unique_ptr<AudioSink> sink)
 void AudioOutput::add_source(SampleSource& source) {
     sources_.push_back(&source);
     if (sink_) source.start_sound(sample_rate);
+}
+
+bool AudioOutput::open_for_sound() {
+    if (sink_ || !open_) return sink_ != nullptr;
+    sink_ = open_();
+    open_ = nullptr;
+    if (!sink_) return false;
+    position_ = sample_at(clock_.now_us(), sample_rate);
+    for (SampleSource* source : sources_) source->start_sound(sample_rate);
+    return true;
 }
 
 void AudioOutput::advance_to(std::uint64_t time_us) {
@@ -49,14 +60,19 @@ int AudioOutput::close() {
 }
 
 AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
-                                    const Clock& clock) {
+                                    const Clock& clock, bool at_once) {
     AudioOutputResult r;
     std::unique_ptr<AudioSink> sink;
+    bool later = false;
     switch (target) {
         case AudioTarget::none:
             break;
         case AudioTarget::system:
-            sink = SdlSink::open(AudioOutput::sample_rate);
+            if (at_once) {
+                sink = SdlSink::open(AudioOutput::sample_rate);
+            } else {
+                later = true;
+            }
             break;
         case AudioTarget::wav_file: {
             std::string reason;
@@ -67,6 +83,7 @@ AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_p
         }
     }
     r.output = std::make_unique<AudioOutput>(clock, std::move(sink));
+    if (later) r.output->open_later([] { return SdlSink::open(AudioOutput::sample_rate); });
     return r;
 }
 

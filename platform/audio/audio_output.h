@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ class AudioOutput {
     // Mixes source in from now on; it must outlive the output.
     void add_source(SampleSource& source);
 
+    // The system's device takes a while to open (a tenth of a second with PulseAudio): without
+    // a sink, open is kept to be called when a sound is first made.
+    void open_later(std::function<std::unique_ptr<AudioSink>()> open) { open_ = std::move(open); }
+    // A sound is to be heard: opens the device kept for later. True when the output plays.
+    bool open_for_sound();
+
     // Renders the sound up to time_us of the program's clock.
     void advance_to(std::uint64_t time_us);
 
@@ -35,6 +42,8 @@ class AudioOutput {
     int close();
 
   private:
+    const Clock& clock_;
+    std::function<std::unique_ptr<AudioSink>()> open_;
     std::unique_ptr<AudioSink> sink_;
     std::vector<SampleSource*> sources_;
     std::uint64_t position_;  // the next sample to render
@@ -51,8 +60,9 @@ struct AudioOutputResult {
 // WAV file.
 enum class AudioTarget { none, system, wav_file };
 
-// The output for target; wav_path names the file of AudioTarget::wav_file.
+// The output for target; wav_path names the file of AudioTarget::wav_file. Unless at_once (a
+// program that plays music from its start), the system's device is opened by the first sound.
 AudioOutputResult make_audio_output(AudioTarget target, const std::string& wav_path,
-                                    const Clock& clock);
+                                    const Clock& clock, bool at_once = true);
 
 }  // namespace zeph

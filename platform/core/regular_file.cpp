@@ -23,13 +23,25 @@ bool pipe_has_writer_or_data(int fd) {
     return n != 0 || error == EAGAIN;
 }
 
-// Opens path, then keeps it only when accept says so of the open file; the kind of a refused
-// file goes to *kind. O_NONBLOCK, so that opening a FIFO does not wait for a writer, is
-// cleared again on what is kept.
+// What a document may be: anything that can be read to an end, or read as it comes without
+// waiting for ever for a writer that is not there, or for keys.
+bool readable(int fd, mode_t mode, std::string& refused) {
+    if (S_ISREG(mode) || S_ISBLK(mode)) return true;
+    if (S_ISFIFO(mode)) {
+        refused = "a FIFO without a writer";
+        return pipe_has_writer_or_data(fd);
+    }
+    if (S_ISCHR(mode)) {
+        refused = "a terminal";
+        return !::isatty(fd);
+    }
+    refused = file_kind(mode);
+    return false;
+}
+
+// Keeps fd only when accept says so of it; the kind of a refused file goes to *kind.
 template <typename Accept>
-int open_checked(const std::string& path, std::string* kind, Accept accept) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+int kept_if(int fd, std::string* kind, Accept accept) {
     struct stat st {};
     std::string refused;
     int e = ::fstat(fd, &st) != 0 ? errno : accept(fd, st.st_mode, refused) ? 0 : EINVAL;
@@ -39,6 +51,17 @@ int open_checked(const std::string& path, std::string* kind, Accept accept) {
         errno = e;
         return -1;
     }
+    return fd;
+}
+
+// Opens path, then keeps it only when accept says so of the open file. O_NONBLOCK, so that
+// opening a FIFO does not wait for a writer, is cleared again on what is kept.
+template <typename Accept>
+int open_checked(const std::string& path, std::string* kind, Accept accept) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    fd = kept_if(fd, kind, accept);
+    if (fd < 0) return -1;
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
@@ -63,14 +86,15 @@ int open_regular_file(const std::string& path, std::string* kind) {
 }
 
 int open_readable_file(const std::string& path, std::string* kind) {
-    return open_checked(path, kind, [](int fd, mode_t mode, std::string& refused) {
-        if (S_ISREG(mode)) return true;
-        if (S_ISFIFO(mode)) {
-            refused = "a FIFO without a writer";
-            return pipe_has_writer_or_data(fd);
-        }
-        refused = file_kind(mode);
-        return false;
+    return open_checked(path, kind, readable);
+}
+
+int open_readable_descriptor(int fd, std::string* kind) {
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return -1;
+    // A pipe the program was given is read to its end, even an empty one whose writer is gone.
+    return kept_if(copy, kind, [](int d, mode_t mode, std::string& refused) {
+        return S_ISFIFO(mode) || readable(d, mode, refused);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,23 @@ bool read_text(const EnvLookup& lookup, const char* name, std::string& out) {
     return true;
 }
 
+// A count from minimum to maximum, or the word that leaves it 0 (the default).
+bool read_count(const EnvLookup& lookup, const char* name, const char* word, int minimum,
+                int maximum, const char* accepted, int& out, std::string& error) {
+    auto value = lookup(name);
+    if (!value || *value == word) return true;
+    const std::string& v = *value;
+    const bool digits = !v.empty() && v.size() <= 3 &&
+                        v.find_first_not_of("0123456789") == std::string::npos && v[0] != '0';
+    const int n = digits ? std::stoi(v) : 0;
+    if (n < minimum || n > maximum) {
+        error = refusal(name, v, accepted);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
 // What an empty value of a path setting is.
 enum class Empty { unset, refused };
 
@@ -118,11 +136,11 @@ bool read_path(const EnvLookup& lookup, const char* name, Empty empty,
     return true;
 }
 
-std::vector<std::string> split_colon(const std::string& s) {
+std::vector<std::string> split(const std::string& s, char separator) {
     std::vector<std::string> parts;
     std::string::size_type start = 0;
     while (true) {
-        auto end = s.find(':', start);
+        auto end = s.find(separator, start);
         parts.push_back(s.substr(start, end - start));
         if (end == std::string::npos) break;
         start = end + 1;
@@ -130,22 +148,33 @@ std::vector<std::string> split_colon(const std::string& s) {
     return parts;
 }
 
-// prefix followed by each drive letter: a ':'-separated list, no part empty.
+// prefix followed by each drive letter: one disk, or several separated by ':' (a changer) or
+// by '+' (a disk set, marked in *sets), not both, no part empty. A value that names an
+// existing file or directory whole is that one disk, so that a path holding ':' or '+' (a
+// folder "c++") still works.
 bool read_drives(const EnvLookup& lookup, const char* prefix, const char* accepted,
-                 std::array<std::vector<std::string>, 26>& drives, std::string& error) {
+                 std::array<std::vector<std::string>, 26>& drives, std::array<bool, 26>* sets,
+                 std::string& error) {
     for (int i = 0; i < 26; ++i) {
         std::string name = prefix;
         name += static_cast<char>('A' + i);
         auto value = lookup(name.c_str());
         if (!value) continue;
-        auto parts = split_colon(*value);
-        for (const auto& part : parts) {
-            if (part.empty()) {
-                error = refusal(name.c_str(), *value, accepted);
-                return false;
-            }
+        struct stat st {};
+        bool whole = !value->empty() && ::stat(value->c_str(), &st) == 0;
+        bool changer = value->find(':') != std::string::npos;
+        bool set = sets && value->find('+') != std::string::npos;
+        std::vector<std::string> parts = whole || (changer && set)
+                                             ? std::vector<std::string>{*value}
+                                             : split(*value, set ? '+' : ':');
+        bool refused = !whole && changer && set;
+        for (const auto& part : parts) refused = refused || part.empty();
+        if (refused) {
+            error = refusal(name.c_str(), *value, accepted);
+            return false;
         }
         drives[i] = std::move(parts);
+        if (sets) (*sets)[i] = !whole && set;
     }
     return true;
 }
@@ -178,8 +207,17 @@ std::string check_setting_files(const Settings& s) {
     return "";
 }
 
+bool terminal_at_hand() {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (isatty(STDIN_FILENO)) return true;
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
 SettingsResult read_process_settings() {
-    bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    bool tty = terminal_at_hand();
     return read_settings(
         [](const char* name) -> std::optional<std::string> {
             const char* v = std::getenv(name);

@@ -19,11 +19,13 @@ KINDS = {
     "text": {"values", "default"},
     "path": {"values", "default", "empty"},
     "drives": {"values", "default"},
+    "count": {"values", "default", "minimum", "maximum"},
 }
 COMMON = {"name", "programs", "kind", "field", "help", "man", "manual"}
 OPTIONAL = {
     "choice": {"enumerators", "default_on_terminal", "path_field"},
     "path": {"refused"},
+    "drives": {"sets_field"},
 }
 OPTIONAL_ANY = {"man_tag"}
 HELP_COLUMNS = 79
@@ -100,6 +102,17 @@ class Table:
             self.check_choice(name, row)
         elif not isinstance(row["values"], str):
             self.fault(f"{name}: values of a {kind} row are one text")
+        if "sets_field" in row and not identifier(row["sets_field"]):
+            self.fault(f"{name}: sets_field '{row['sets_field']}' is not a C++ name")
+        if kind == "count":
+            self.check_count(name, row)
+
+    def check_count(self, name, row):
+        low, high = row["minimum"], row["maximum"]
+        if not (isinstance(low, int) and isinstance(high, int) and 0 < low <= high):
+            self.fault(f"{name}: minimum and maximum are numbers, 0 < minimum <= maximum")
+        if not re.match(r"[a-z]+$", str(row["default"])):
+            self.fault(f"{name}: the default of a count is a word (a count of 0)")
 
     def check_choice(self, name, row):
         values = row["values"]
@@ -163,6 +176,11 @@ def settings_struct(table):
             out.append(f"    std::optional<std::string> {field};  // {name}\n")
         elif kind == "drives":
             out.append(f"    std::array<std::vector<std::string>, 26> {field};  // {name}\n")
+            if "sets_field" in row:
+                out.append(f"    std::array<bool, 26> {row['sets_field']}{{}};  // {name}'s "
+                           "disk sets\n")
+        elif kind == "count":
+            out.append(f"    int {field} = 0;  // {name}; 0: {row['default']}\n")
     out.append("};\n\n}  // namespace zeph\n")
     return "".join(out)
 
@@ -181,12 +199,17 @@ def read_call(row):
         return f"read_choice(lookup, {name}, {{{', '.join(choices)}}}, {accepted}, {field}, error)"
     if kind == "text":
         return f"read_text(lookup, {name}, {field})"
+    if kind == "count":
+        return (f"read_count(lookup, {name}, {cxx_string(row['default'])}, {row['minimum']}, "
+                f"{row['maximum']}, {accepted}, {field}, error)")
     if kind == "path":
         refused = ", ".join(cxx_string(v) for v in row.get("refused", []))
         empty = "Empty::" + row["empty"]
         return (f"read_path(lookup, {name}, {empty}, {{{refused}}}, {accepted}, {field}, "
                 "error)")
-    return f"read_drives(lookup, {cxx_string(row['name'][:-1])}, {accepted}, {field}, error)"
+    sets = f"&s.{row['sets_field']}" if "sets_field" in row else "nullptr"
+    return (f"read_drives(lookup, {cxx_string(row['name'][:-1])}, {accepted}, {field}, {sets}, "
+            "error)")
 
 
 def settings_read(table):

@@ -38,7 +38,8 @@ int findnext(ffblk* ff);
 void getdfree(int drive, dfree* df);
 
 // Binary handles. access: 0 read, 1 write, 2 read and write (the file must exist). creat
-// makes a new file, or empties an existing one, open for reading and writing. read and write
+// makes a new file, or one that takes an existing one's place, open for reading and writing;
+// on a host directory it replaces the old file on the host at its close. read and write
 // give the bytes moved (a full disk writes short); whence 0 start, 1 current, 2 end.
 int open(const char* path, int access);
 int creat(const char* path);

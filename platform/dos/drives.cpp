@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/core/program_exit.h"
+#include "platform/dos/private/dir_watch.h"
+#include "platform/dos/private/host_dir.h"
 
 namespace zeph {
 namespace fs = std::filesystem;
@@ -51,9 +54,39 @@ int error_of_critical(int code) {
     return dos::err_write_protect + code;
 }
 
+// A failure that a change on the host, not yet looked at, may explain: a name not found, or
+// found taken (or a file where a directory was, a link where a file was).
+bool for_want_of_a_name(const DiskResult& r) {
+    switch (r.host_errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
+        case ELOOP:
+        case EEXIST:
+            return true;
+        default:
+            break;
+    }
+    return r.dos_error == dos::err_file_not_found || r.dos_error == dos::err_path_not_found ||
+           r.dos_error == dos::err_no_more_files || r.dos_error == dos::err_access_denied;
+}
+
+// What a critical error found on a disk image's side says of its damage.
+const char* damage_of(int critical) {
+    switch (critical) {
+        case dos::critical_data_error:
+            return "data error";
+        case dos::critical_sector_not_found:
+            return "sector not found";
+        default:
+            return "general failure";
+    }
+}
+
 }  // namespace
 
-Drives::Drives(const Map& map, const fs::path& working_dir) {
+Drives::Drives(const Map& map, const fs::path& working_dir, const Sets& sets)
+    : watch_(std::make_unique<host_dir::DirWatch>()) {
     std::error_code ec;
     fs::path wd = fs::absolute(working_dir, ec).lexically_normal();
     int highest = -1;
@@ -62,9 +95,7 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
         if (i == 2 && dirs.empty()) dirs.push_back(wd.string());
         if (dirs.empty()) continue;
         highest = i;
-        drives_[i].given = dirs;
-        for (const auto& d : dirs) drives_[i].absolute.push_back((wd / d).lexically_normal());
-        drives_[i].images.resize(dirs.size());
+        drives_[i] = Changer(std::move(dirs), wd, sets[i]);
     }
     count_ = std::max(3, highest + 1);
 
@@ -83,20 +114,17 @@ Drives::Drives(const Map& map, const fs::path& working_dir) {
 Drives::~Drives() = default;
 
 bool Drives::mapped(int drive) const {
-    return drive >= 0 && drive < 26 && !drives_[drive].absolute.empty();
+    return drive >= 0 && drive < 26 && drives_[drive].mapped();
 }
 
 fs::path Drives::directory(int drive) const {
-    if (!mapped(drive)) return {};
-    const Changer& c = drives_[drive];
-    return c.absolute[c.in_drive];
+    return mapped(drive) ? drives_[drive].path() : fs::path();
 }
 
 void Drives::change_disks() {
     for (int i = 0; i < 26; ++i) {
-        Changer& c = drives_[i];
-        if (c.absolute.size() < 2) continue;
-        c.in_drive = (c.in_drive + 1) % c.absolute.size();
+        if (drives_[i].disks() < 2 || drives_[i].set()) continue;
+        drives_[i].change();
         cwd_[i].clear();
     }
 }
@@ -105,12 +133,16 @@ std::vector<Drives::DiskInDrive> Drives::disks_in_changers() const {
     std::vector<DiskInDrive> out;
     for (int i = 0; i < 26; ++i) {
         const Changer& c = drives_[i];
-        if (c.absolute.size() < 2) continue;
-        const fs::path& p = c.absolute[c.in_drive];
-        out.push_back(
-            {i, c.given[c.in_drive],
-             p.has_filename() ? p.filename().string() : p.parent_path().filename().string(),
-             static_cast<int>(c.in_drive) + 1, static_cast<int>(c.absolute.size())});
+        if (c.disks() < 2) continue;
+        const fs::path& p = c.path();
+        out.push_back({
+            .drive = i,
+            .directory = c.given(),
+            .name = p.has_filename() ? p.filename().string() : p.parent_path().filename().string(),
+            .number = static_cast<int>(c.in_drive()) + 1,
+            .disks = static_cast<int>(c.disks()),
+            .set = c.set(),
+        });
     }
     return out;
 }
@@ -133,7 +165,29 @@ bool Drives::parse_entry(const std::string& path, dos_names::Path& out, bool wil
     }
     if (p.path.names.empty()) return fail(dos::err_access_denied), false;  // a drive's root
     out = std::move(p.path);
+    where_ = {out.drive, out.names};
     return true;
+}
+
+void Drives::note_failure(int host_errno, int critical) {
+    if (failure_ || !mapped(where_.drive)) return;
+    // A name that is absent is an answer, not a failure; so is what the DOS side refuses.
+    if (host_errno == ENOENT || host_errno == ENOTDIR || (!host_errno && critical < 0)) return;
+    const std::string& disk = drives_[where_.drive].given();
+    if (host_errno == ENOMEDIUM) {
+        failure_ = HostFailure{disk, std::strerror(ENOENT)};
+        return;
+    }
+    if (critical >= 0 && !host_errno) {
+        // Found on the DOS side: the damage of an image, or a write on one.
+        failure_ = critical == dos::critical_write_protect
+                       ? HostFailure{disk, "a disk image is never written"}
+                       : HostFailure{disk, std::string(damage_of(critical)) + " in the disk image"};
+        return;
+    }
+    std::string file = disk;
+    for (const auto& name : where_.names) file += "/" + name;
+    failure_ = HostFailure{file, std::strerror(host_errno)};
 }
 
 int Drives::fail(int dos_error) {
@@ -141,10 +195,11 @@ int Drives::fail(int dos_error) {
     return -1;
 }
 
-bool Drives::retry_after(const Step& s, Access access) {
-    int code = s.critical >= 0 ? s.critical : critical_code(s.host_errno, access);
+bool Drives::retry_after(const DiskResult& r, Access access) {
+    int code = r.critical >= 0 ? r.critical : critical_code(r.host_errno, access);
+    note_failure(r.host_errno, code);
     if (code < 0) {
-        last_error_ = s.dos_error ? s.dos_error : dos_error_of(s.host_errno);
+        last_error_ = r.dos_error ? r.dos_error : dos_error_of(r.host_errno);
         return false;
     }
     last_error_ = error_of_critical(code);
@@ -165,48 +220,72 @@ bool Drives::retry_after(const Step& s, Access access) {
     return action == dos::resume_retry;
 }
 
-long Drives::attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image) {
+long Drives::attempt(int drive, Access access, const Step& step, bool lookup) {
     if (drive < 0 || drive >= count_) return fail(dos::err_invalid_drive);
     // Only the floppy letters are drives without a disk; from C: up an unmapped letter is none.
     if (!mapped(drive) && drive >= 2) return fail(dos::err_invalid_drive);
     if (busy_) busy_();
     while (true) {
-        Step s = try_once(drive, access, step, on_image);
-        if (!s.failed()) return s.value;
-        if (!retry_after(s, access)) return -1;
+        DiskResult r = mapped(drive) ? try_once(drive, access, step) : DiskResult::host(ENOMEDIUM);
+        if (!r.failed()) return r.value;
+        if (lookup && access == Access::read && found_on_another_disk(drive, r, step)) continue;
+        // A damaged or missing disk is looked at anew on the retry, the disk's kind included.
+        int code = r.critical >= 0 ? r.critical : critical_code(r.host_errno, access);
+        if (code >= 0 && code != dos::critical_write_protect && mapped(drive))
+            drives_[drive].forget();
+        if (!retry_after(r, access)) return -1;
     }
 }
 
-Drives::Step Drives::try_once(int drive, Access access, const RootStep& step,
-                              const ImageStep& on_image) {
-    if (!mapped(drive)) return {0, ENOMEDIUM, 0};
-    const fs::path& path = directory(drive);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        if (int injected = fault_ ? fault_(drive, access) : 0) return {0, injected, 0};
-        if (access == Access::write) return {0, 0, 0, dos::critical_write_protect};
-        ImagePtr image;
-        if (Step s = image_in(drive, st, image); s.failed()) return s;
-        Step s = on_image ? on_image(image) : Step{0, 0, dos::err_access_denied};
-        // A retry after damage reads the disk again, the FAT included.
-        if (s.critical >= 0) drives_[drive].images[drives_[drive].in_drive].reset();
-        return s;
+bool Drives::found_on_another_disk(int drive, const DiskResult& missed, const Step& step) {
+    Changer& c = drives_[drive];
+    bool absent = missed.dos_error == dos::err_file_not_found ||
+                  missed.dos_error == dos::err_path_not_found || missed.host_errno == ENOENT ||
+                  missed.host_errno == ENOTDIR || missed.host_errno == ENOMEDIUM;
+    if (!c.set() || !absent) return false;
+    // The disk in the drive answered; of the others, only the one that has the name may, so
+    // that a name on two disks never gives the wrong one's file. A disk that cannot be read
+    // has nothing to give.
+    const std::size_t here = c.in_drive(), n = c.disks();
+    std::size_t found = here;
+    for (std::size_t k = 1; k < n; ++k) {
+        std::size_t i = (here + k) % n;
+        if (try_disk(drive, i, Access::read, step).failed()) continue;
+        if (found != here) return false;
+        found = i;
     }
-    host_dir::Fd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root) return {0, errno == EIO ? EIO : ENOMEDIUM, 0};
-    if (int injected = fault_ ? fault_(drive, access) : 0) return {0, injected, 0};
-    return step(root.get());
+    if (found == here) return false;
+    c.put_in(found);
+    if (moved_) moved_();
+    return true;
 }
 
-long Drives::attempt_handle(int h, Access access, const std::function<Step(Handle&)>& step) {
+DiskResult Drives::try_disk(int drive, std::size_t i, Access access, const Step& step) {
+    Disk* disk = nullptr;
+    if (DiskResult r = drives_[drive].disk_at(i, *watch_, disk); r.failed()) return r;
+    if (DiskResult r = disk->begin(); r.failed()) return r;
+    if (int injected = fault_ ? fault_(drive, access) : 0) return DiskResult::host(injected);
+    DiskResult r = step(*disk);
+    if (r.failed() && for_want_of_a_name(r) && disk->changed_behind()) {
+        if (DiskResult b = disk->begin(); b.failed()) return b;
+        r = step(*disk);
+    }
+    return r;
+}
+
+long Drives::attempt_handle(int h, Access access,
+                            const std::function<DiskResult(DiskFile&)>& step) {
     if (busy_) busy_();
     while (true) {
         Handle* hd = handle(h);
         if (!hd) return fail(dos::err_invalid_handle);
+        where_ = {hd->drive, hd->names};
         int injected = fault_ ? fault_(hd->drive, access) : 0;
-        Step s = injected ? Step{0, injected, 0} : step(*hd);
-        if (!s.failed()) return s.value;
-        if (!retry_after(s, access)) return -1;
+        DiskResult r = injected ? DiskResult::host(injected) : step(*hd->file);
+        // A full disk cuts a write short, as on DOS; the host's reason is kept.
+        if (r.shortfall) note_failure(r.shortfall, -1);
+        if (!r.failed()) return r.value;
+        if (!retry_after(r, access)) return -1;
     }
 }
 

@@ -1,25 +1,28 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/dos/dir_cache.h"
+#include "platform/dos/changer.h"
+#include "platform/dos/disk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
-#include "platform/dos/fat_image.h"
-#include "platform/dos/host_dir.h"
 
 namespace zeph {
+namespace host_dir {
+class DirWatch;
+}
 
-// The PC's DOS drives: each letter mapped to host directories or disk images (a regular file:
-// a raw FAT12/FAT16 image, read as a write-protected disk), the current drive and each
-// drive's current directory, the open file handles, and the critical-error hook. The dos::
-// calls (platform/dos/dos.h) act on the active instance (Active<Drives>).
+// The PC's DOS drives: each letter mapped to host directories or disk images (changer.h), the
+// current drive and each drive's current directory, the open file handles, and the
+// critical-error hook. The dos:: calls (platform/dos/dos.h) act on the active instance
+// (Active<Drives>); each is put to the disk now in its drive (disk.h).
 class Drives {
   public:
     using Map = std::array<std::vector<std::string>, 26>;
@@ -27,7 +30,10 @@ class Drives {
     // map: the host directories or images of each drive (several: a disk changer, the first in
     // the drive); relative ones are taken from working_dir. C: is working_dir when the map leaves
     // it empty. The current drive is the one whose directory holds working_dir, else C:.
-    Drives(const Map& map, const std::filesystem::path& working_dir);
+    // sets: the drives whose several disks are a disk set, not a changer: a lookup of one name
+    // that the disk in the drive cannot answer puts in the one other disk that has the name.
+    using Sets = std::array<bool, 26>;
+    Drives(const Map& map, const std::filesystem::path& working_dir, const Sets& sets = {});
     ~Drives();
     Drives(const Drives&) = delete;
     Drives& operator=(const Drives&) = delete;
@@ -39,7 +45,8 @@ class Drives {
     std::filesystem::path directory(int drive) const;
 
     // Disk changers: the host's Ctrl-F4 puts the next directory into every changer drive,
-    // after the last the first again. A changed drive's current directory is its root.
+    // after the last the first again. A changed drive's current directory is its root. A disk
+    // set follows its lookups instead.
     void change_disks();
     struct DiskInDrive {
         int drive;              // 0 = A
@@ -47,8 +54,12 @@ class Drives {
         std::string name;       // its last component, for a title line ("disk3")
         int number;             // 1-based place in the changer
         int disks;              // directories in the changer
+        bool set = false;       // a disk set, which Ctrl-F4 does not turn
     };
+    // The disks in the changers and the disk sets.
     std::vector<DiskInDrive> disks_in_changers() const;
+    // Called when a disk set has put another of its disks into its drive.
+    void set_disk_moved_hook(std::function<void()> hook) { moved_ = std::move(hook); }
 
     // The critical-error hook. The handler gets the critical-error code and answers with
     // dos::hardresume (or its return value): retry repeats the operation, abort ends the
@@ -69,6 +80,16 @@ class Drives {
     // The DOS error code of the last failed call (dos::error).
     int last_error() const { return last_error_; }
 
+    // What the host said when a call failed for a reason of its own (not a name that is
+    // absent), or a full disk cut a write short: the host file, as the drive's setting names
+    // its disk, and the system's reason. The first since the last take, for the line a
+    // program's end gives.
+    struct HostFailure {
+        std::string file;
+        std::string reason;
+    };
+    std::optional<HostFailure> take_host_failure() { return std::exchange(failure_, {}); }
+
     // The calls themselves; see platform/dos/dos.h for their DOS meaning.
     int getdisk() const { return current_; }
     int setdisk(int drive);
@@ -83,75 +104,51 @@ class Drives {
     int findfirst(const std::string& path, dos::ffblk& ff, int attrib);
     int findnext(dos::ffblk& ff);
     int getdfree(int drive, dos::dfree& df);
-    int open(const std::string& path, int access, bool append = false);
-    int creat(const std::string& path, bool append = false);
+    int open(const std::string& path, int access);
+    int creat(const std::string& path);
     long read(int handle, void* buf, unsigned count);
     long write(int handle, const void* buf, unsigned count);
     long lseek(int handle, long offset, int whence);
     int close(int handle);
 
   private:
-    int move_entry(const std::string& from, const std::string& to, bool over);
-    struct Changer {
-        std::vector<std::string> given;                         // as the settings name them
-        std::vector<std::filesystem::path> absolute;            // taken from the working directory
-        std::vector<std::shared_ptr<const fat::Image>> images;  // as last read, by disk
-        std::size_t in_drive = 0;
-    };
     struct Handle {
-        host_dir::Fd fd;
         int drive;
-        bool append;
-        // A file of a disk image: read from the image, never written.
-        std::shared_ptr<const fat::Image> image = nullptr;
-        fat::File file = {};
-        std::uint32_t position = 0;
+        std::unique_ptr<DiskFile> file;
+        bool writes_in_place;  // opened for writing: other handles' read-ahead goes stale
+        DosNames names = {};   // the file, for a failure's line
     };
-    // What one host step gave: a value, a host errno, or a DOS error found on the DOS side.
-    struct Step {
-        long value = 0;
-        int host_errno = 0;
-        int dos_error = 0;
-        int critical = -1;  // a critical error met on the DOS side (a damaged image)
-        bool failed() const { return host_errno || dos_error || critical >= 0; }
-    };
-    using RootStep = std::function<Step(int root)>;
-    using ImagePtr = std::shared_ptr<const fat::Image>;
-    using ImageStep = std::function<Step(const ImagePtr& image)>;
+    using Step = std::function<DiskResult(Disk&)>;
 
     dos_names::ParsedPath parse(const std::string& path, bool wildcards = false) const;
     // Parses a path that names an entry below a drive's root; false with last_error set.
     bool parse_entry(const std::string& path, dos_names::Path& out, bool wildcards = false);
     int fail(int dos_error);
-    // Runs step on the drive's root (on_image on its image) until it succeeds, fails plainly,
-    // or the critical-error handler gives up; the result is the step's value, or -1 with
-    // last_error set. A write on an image is write-protect without any step.
-    long attempt(int drive, Access access, const RootStep& step, const ImageStep& on_image = {});
-    // One try of attempt's.
-    Step try_once(int drive, Access access, const RootStep& step, const ImageStep& on_image);
-    // The image now in the drive, read again when its file changed.
-    Step image_in(int drive, const struct stat& st, ImagePtr& out);
-    static Step image_failure(fat::Status s);
-    long attempt_handle(int handle, Access access, const std::function<Step(Handle&)>& step);
+    int move_entry(const std::string& from, const std::string& to, bool over);
+    // Runs step on the disk in the drive until it succeeds, fails plainly, or the
+    // critical-error handler gives up; the result is the step's value, or -1 with last_error
+    // set. lookup: the step looks for one name, which a disk set may find on another disk.
+    long attempt(int drive, Access access, const Step& step, bool lookup = false);
+    DiskResult try_once(int drive, Access access, const Step& step) {
+        return try_disk(drive, drives_[drive].in_drive(), access, step);
+    }
+    // One try on the drive's disk at place i.
+    DiskResult try_disk(int drive, std::size_t i, Access access, const Step& step);
+    // After a lookup on a disk set found no such entry (or no disk) in the drive: puts into the
+    // drive the one other disk of the set on which the same step succeeds. False, the drive as
+    // it was, when none or several do.
+    bool found_on_another_disk(int drive, const DiskResult& missed, const Step& step);
+    long attempt_handle(int handle, Access access,
+                        const std::function<DiskResult(DiskFile&)>& step);
     // After a failed step: sets last_error, and for a critical error asks the handler; true to
     // retry. Abort does not return.
-    bool retry_after(const Step& s, Access access);
-    // The host path of the directory names[0..count) below root, or a failed step.
-    Step resolve_dir(int root, const std::vector<std::string>& names, std::size_t count,
-                     host_dir::RelPath& rel);
-    // The host path of the directory that holds the last of names.
-    Step resolve_parent(int root, const std::vector<std::string>& names, host_dir::RelPath& rel) {
-        return resolve_dir(root, names, names.size() - 1, rel);
-    }
-    // Opens rel beneath root as a regular file into out.
-    static Step open_regular(int root, const host_dir::RelPath& rel, int flags, host_dir::Fd& out);
+    bool retry_after(const DiskResult& r, Access access);
     int new_handle(Handle h);
     Handle* handle(int h);
-    // Whether the host file of fd is open in one of the handles.
-    bool held_open(int fd) const;
+    bool held_open(const FileId& id);
 
+    std::unique_ptr<host_dir::DirWatch> watch_;  // before the disks, which use it
     std::array<Changer, 26> drives_;
-    host_dir::DirCache dirs_;
     int count_ = 3;
     int current_ = 2;
     dos_names::CurrentDirs cwd_;
@@ -160,7 +157,17 @@ class Drives {
     int handler_depth_ = 0;
     FaultHook fault_;
     std::function<void()> busy_;
+    std::function<void()> moved_;
     int last_error_ = 0;
+    // The entry the call at work is about: what a failure it meets names.
+    struct Where {
+        int drive = -1;
+        DosNames names;
+    };
+    Where where_;
+    std::optional<HostFailure> failure_;
+    // Keeps a failure of the call at work (the first since the last take).
+    void note_failure(int host_errno, int critical);
 };
 
 }  // namespace zeph

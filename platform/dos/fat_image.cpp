@@ -1,4 +1,4 @@
-#include "platform/dos/fat_image.h"
+#include "platform/dos/private/fat_image.h"
 
 #include <unistd.h>
 

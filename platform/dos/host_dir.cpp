@@ -1,14 +1,11 @@
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/host_dir.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <tuple>
 
 #include "platform/dos/dos_names.h"
 
@@ -82,70 +79,6 @@ int open_beneath(int root, const RelPath& rel, int flags, mode_t mode) {
         }
     }
     return fd;
-}
-
-namespace {
-
-bool regular_or_directory(const struct stat& st) {
-    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
-bool stat_entry(int root, const RelPath& dir, const std::string& host, struct stat& st) {
-    RelPath path = dir;
-    path.push_back(host);
-    Fd entry(open_beneath(root, path, O_PATH));
-    return entry && ::fstat(entry.get(), &st) == 0 && regular_or_directory(st);
-}
-
-int list(int root, const RelPath& rel, std::vector<Entry>& out,
-         std::vector<std::string>* shadowed) {
-    out.clear();
-    int fd = open_beneath(root, rel, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return fd;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        int e = errno;
-        ::close(fd);
-        return -e;
-    }
-    struct Name {
-        std::string dos, host;
-        unsigned char type;
-        bool operator<(const Name& o) const {
-            return std::tie(dos, host) < std::tie(o.dos, o.host);
-        }
-    };
-    std::vector<Name> names;
-    errno = 0;
-    while (dirent* e = ::readdir(d)) {
-        if (auto dos = dos_names::host_entry(e->d_name))
-            names.push_back({std::move(*dos), e->d_name, e->d_type});
-        errno = 0;
-    }
-    int read_error = errno;
-    if (!read_error) {
-        std::sort(names.begin(), names.end());
-        for (const auto& n : names) {
-            if (!out.empty() && out.back().dos == n.dos) {
-                if (shadowed && (shadowed->empty() || shadowed->back() != n.dos))
-                    shadowed->push_back(n.dos);
-                continue;
-            }
-            Entry e{n.host, n.dos, {}};
-            // A plain file or directory is taken as it is; a link, or an entry of a file
-            // system that does not tell, is resolved beneath the root.
-            bool seen =
-                n.type == DT_REG || n.type == DT_DIR
-                    ? ::fstatat(::dirfd(d), n.host.c_str(), &e.st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          regular_or_directory(e.st)
-                    : stat_entry(root, rel, n.host, e.st);
-            if (seen) out.push_back(std::move(e));
-        }
-    }
-    ::closedir(d);
-    return read_error ? -read_error : 0;
 }
 
 std::optional<std::vector<std::string>> dos_names_below(const std::filesystem::path& root,

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/dos/private/host_dir.h"
+
 namespace zeph {
 namespace fs = std::filesystem;
 

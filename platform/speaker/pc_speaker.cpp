@@ -8,10 +8,9 @@ void PcSpeaker::sound(unsigned hz) {
     const bool was_sounding = close_tone();
     tones_.push_back({hz, clock_.now_ms(), 0});
     open_tone_ = tones_.size() - 1;
-    if (sample_rate_ == 0) {
-        if (!was_sounding && unheard_) unheard_();
-        return;
-    }
+    // The hook may open an output that then listens (start_sound).
+    if (sample_rate_ == 0 && !was_sounding && unheard_) unheard_();
+    if (sample_rate_ == 0) return;
     if (hz == 0) {
         change(0);
         return;

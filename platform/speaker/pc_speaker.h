@@ -33,8 +33,8 @@ class PcSpeaker final : public SampleSource {
     bool sounding() const { return open_tone_.has_value(); }
     const std::vector<Tone>& tones() const { return tones_; }
 
-    // Runs when a tone starts while no output plays the speaker, so that a display can stand
-    // in for it (the terminal rings its bell).
+    // Runs when a tone starts while no output plays the speaker: it may open one, or a display
+    // can stand in for it (the terminal rings its bell).
     void set_unheard_hook(std::function<void()> hook) { unheard_ = std::move(hook); }
 
     void start_sound(int sample_rate) override;

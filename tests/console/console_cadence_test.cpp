@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -82,6 +83,32 @@ TEST(ConsoleCadence, AtMostOneUpdateAFrameWhilePolling) {
     }
     // The first poll shows at once (at 100 ms), then one a frame (at 125 ms).
     EXPECT_EQ(f.output.shown.size(), 2u);
+}
+
+// A host that reads the screen sees whole texts: the change hook runs when a busy device calls
+// keep_shown and before each update and key wait, never between the characters of a write,
+// even when a frame's time passes inside it.
+TEST(ConsoleCadence, TheChangeHookSeesWholeTextsAndEachKeyWait) {
+    Fixture f;
+    std::vector<std::string> seen;
+    f.console.set_change_hook([&](const ScreenModel& s) {
+        std::string row;
+        for (int c = 1; c <= 14; ++c) row += static_cast<char>(s.char_at(c, 1));
+        seen.push_back(row);
+    });
+    int waits = 0;
+    f.console.set_key_wait_hook([&] { ++waits; });
+    f.console.screen().gotoxy(1, 1);
+    f.write("Copying");
+    f.advance_ms(30);
+    f.write(" files,");
+    EXPECT_TRUE(seen.empty());
+    f.console.keep_shown();
+    f.console.keep_shown();  // nothing new
+    ASSERT_EQ(seen, std::vector<std::string>{"Copying files,"});
+    f.console.getch();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(waits, 1);
 }
 
 }  // namespace

@@ -81,18 +81,27 @@ titles=yes
 wait_until title_is "A: disk1 (1 of 7)" ||
     { fail "changer: the title does not name disk 1"; titles=no; }
 turned=1
+# While a disk is asked for, the title names the key that changes it.
+hint="  Ctrl-F4: next disk"
 for n in 2 3 4 5 6 7; do
     wait_for "Insert Zeph disk number  $n  in drive A:" 20 ||
         { fail "changer: no prompt for disk $n"; break; }
+    if [ "$titles" = yes ] && ! wait_until title_is "A: disk$((n - 1)) ($((n - 1)) of 7)$hint"; then
+        fail "changer: the title at the prompt for disk $n does not name Ctrl-F4"
+        titles=no
+    fi
     tm send-keys -t e2e "${disk_change[@]}"
     # The keys are read in turn, so Enter finds the disk changed; the title only shows it.
-    if [ "$titles" = yes ] && ! wait_until title_is "A: disk$n ($n of 7)"; then
+    if [ "$titles" = yes ] && ! wait_until title_is "A: disk$n ($n of 7)$hint"; then
         fail "changer: the title does not name disk $n"
         titles=no
     fi
     tm send-keys -t e2e Enter
     turned=$n
 done
+if [ "$titles" = yes ] && [ "$turned" = 7 ] && ! wait_until title_is "A: disk7 (7 of 7)"; then
+    fail "changer: the Ctrl-F4 hint stays in the title after the last prompt"
+fi
 if [ "$turned" = 7 ]; then check_installation "changer" "$work/c2"; fi
 title_is "$shell_title" || fail "changer: the shell's title \"$shell_title\" not back"
 
@@ -121,8 +130,8 @@ check_end "80x24 error box" 4
 if strace -o /dev/null true 2>/dev/null; then
     mkdir "$work/c3"
     # The leak check of a sanitizer build cannot run under ptrace.
-    run "ASAN_OPTIONS=detect_leaks=0 ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c3 strace -o /dev/null -e trace=read,write" \
-        "-e inject=read:delay_exit=1000 -e inject=write:delay_exit=10000 $install"
+    run "ASAN_OPTIONS=detect_leaks=0 ZEPH_DRIVE_A=$sample/all ZEPH_DRIVE_C=$work/c3 strace -o /dev/null -e trace=read,write,pread64,pwrite64" \
+        "-e inject=read,pread64:delay_exit=1000 -e inject=write,pwrite64:delay_exit=10000 $install"
     answer_dialogs "slowed"
     copying() { screen | grep -o 'Copying files, *[0-9]*% complete *.' | tr -s ' '; }
     wait_until 20 eval '[ -n "$(copying)" ]' || fail "slowed: no copy percentage"

@@ -32,11 +32,14 @@ run_size() {
     tm send-keys -t e2e Space
     wait_for "F1 Print" || fail "${cols}x$rows: the viewer did not come up after the key"
     wait_for "Line one of the document" || fail "${cols}x$rows: the document is not shown"
-    # The viewer's empty page rows, and all beyond its 80x25, hold nothing of the picture.
-    local left="" line n=0
+    # The viewer's empty page rows, and all beyond its screen (80 columns, the terminal's rows
+    # from 20 to 60, else 25), hold nothing of the picture.
+    local left="" line n=0 height=$rows
+    [ "$height" -lt 20 ] && height=25
+    [ "$height" -gt 60 ] && height=60
     while IFS= read -r line; do
         n=$((n + 1))
-        if [ "$n" -ge 4 ] && [ "$n" -le 21 ] || [ "$n" -gt 25 ]; then
+        if [ "$n" -ge 4 ] && [ "$n" -le $((height - 3)) ] || [ "$n" -gt "$height" ]; then
             left+="$line"$'\n'
         else
             left+="${line:80}"$'\n'  # characters, in the UTF-8 locale

@@ -2,7 +2,8 @@
 # miravel in a real terminal: tmux at 80x25 runs it with the terminal display, keys go in with
 # send-keys, and capture-pane shows what a user would see. The bars and the bundled manual after
 # the real intro; the status bar through page and line moves; a search, a colour change and a
-# print; the credits left in the shell; the terminal sane after Esc, kill -TERM and Ctrl-C.
+# print; the credits left in the shell; the terminal sane after Esc, kill -TERM and Ctrl-C;
+# the manual's screens with TERM=xterm-256color (REP) as with tmux's own entry.
 # Usage: miravel_terminal.sh MIRAVEL MANUAL
 set -euo pipefail
 miravel=$(realpath "$1")
@@ -19,11 +20,14 @@ for n in $(seq 100); do
 done >"$work/D100.LEF"
 head -n 21 "$work/D100.LEF" >"$work/D21.LEF"
 
-# The status bar (row 24) reads PERCENT %, LINE / TOTAL, and the progress bar in columns
-# 19-38 holds CELLS full blocks, blanks after them.
+# The rows the viewer lays its screen out for: the pane's (25 until a case says otherwise).
+height=25
+
+# The status bar (the screen's row before last) reads PERCENT %, LINE / TOTAL, and the
+# progress bar in columns 19-38 holds CELLS full blocks, blanks after them.
 status_shows() {
     local r want="" i
-    r=$(row 24)
+    r=$(row $((height - 1)))
     [[ $r =~ ▌\ +$1\ ▐\ %.*▌\ +$2\ ▐\ /\ ▌\ +$3\ ▐ ]] || return 1
     for ((i = 0; i < 20; i++)); do
         if [ "$i" -lt "$4" ]; then want+="█"; else want+=" "; fi
@@ -36,12 +40,13 @@ expect_status() {
     wait_until status_shows "$@" || fail "$what: status bar is not $1 %, $2 / $3, $4 cells"
 }
 
-# The page (rows 2-21) shows the document's lines BOTTOM-19 .. BOTTOM, as CP437 in Unicode.
+# The page (rows 2 to the screen's fifth last) shows the document's lines up to BOTTOM, as
+# CP437 in Unicode.
 page_shows() {
     local bottom=$1 doc=$2
-    [ "$(screen | sed -n '2,21p' | sed 's/ *$//')" = \
-        "$(sed -n "$((bottom - 19)),${bottom}p" "$doc" | iconv -f CP437 -t UTF-8 | tr -d '\r' |
-            sed 's/ *$//')" ]
+    [ "$(screen | sed -n "2,$((height - 4))p" | sed 's/ *$//')" = \
+        "$(sed -n "$((bottom - height + 6)),${bottom}p" "$doc" | iconv -f CP437 -t UTF-8 |
+            tr -d '\r' | sed 's/ *$//')" ]
 }
 expect_page() {
     wait_until page_shows "$2" "$3" || fail "$1: the page does not end at line $2 of $3"
@@ -183,30 +188,83 @@ tm send-keys -t e2e C-c
 check_end "help and Ctrl-C" 255
 shows "^C" || fail "help: ^C not shown"
 
-# 8. At 80x24 (the size terminals open at) the frame's bottom edge is what goes: the bars, the
-# page and the status numbers on row 24 as at 80x25. At 60x20: the page's end and the status
-# numbers on the left, PgDn, and Esc.
-start_shell 80 24 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
-run "$viewer $work/D100.LEF"
-wait_for "F1 Print" || fail "80x24: the function-key bar not shown"
-expect_page "80x24 first page" 20 "$work/D100.LEF"
-expect_status "80x24 first page" 20 20 100 4
-tm send-keys -t e2e PgDn
-expect_status "80x24 PgDn" 40 40 100 8
-expect_page "80x24 PgDn" 40 "$work/D100.LEF"
+# 8. The screen follows the terminal's height: the page is its rows less five, PgDn moves by
+# that, the status bar is whole on the last three rows, and the search, its options and the
+# colours work there; a resize lays it out again, keeping the page's top line. At 60x20 the
+# 20-row screen is cut to 60 columns.
+tall_viewer() {
+    local cols=$1 rows=$2 page=$(($2 - 5))
+    height=$rows
+    start_shell "$cols" "$rows" ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
+    run "$viewer $work/D100.LEF"
+    wait_for "F1 Print" || fail "${cols}x$rows: the function-key bar not shown"
+    [ "$cols" -lt 80 ] && return
+    expect_page "${cols}x$rows first page" "$page" "$work/D100.LEF"
+    expect_status "${cols}x$rows first page" "$page" "$page" 100 $((page / 5))
+    [ "$(row $((rows - 3)))" = "" ] || fail "${cols}x$rows: the row above the status bar"
+    [[ $(row $((rows - 2))) =~ ^█▀+▄\ +█▀+▄$ && $(row "$rows") =~ ^▀▄+█\ +▀▄+█$ ]] ||
+        fail "${cols}x$rows: status bar not framed in its last three rows"
+    tm send-keys -t e2e PgDn
+    expect_status "${cols}x$rows PgDn" $((2 * page)) $((2 * page)) 100 $((2 * page / 5))
+    expect_page "${cols}x$rows PgDn" $((2 * page)) "$work/D100.LEF"
+    tm send-keys -t e2e Home F2
+    wait_until eval 'row $((height - 1)) | grep -q "Search for"' ||
+        fail "${cols}x$rows: no search field on the status bar's rows"
+    tm send-keys -t e2e -l comet
+    tm send-keys -t e2e Enter
+    wait_until eval 'row $((height - 1)) | grep -qF "▌     1 ▐  Occurrences"' ||
+        fail "${cols}x$rows: the first find not counted on the status bar's rows"
+    tm send-keys -t e2e Space Space Space Space
+    wait_until eval 'row $((height - 1)) | grep -qF "▌     4 ▐  Total Occurrences"' ||
+        fail "${cols}x$rows: no total on the status bar's rows"
+    tm send-keys -t e2e Escape F2
+    wait_for "Search for" || fail "${cols}x$rows: no second search field"
+    tm send-keys -t e2e -l nowhere
+    tm send-keys -t e2e Enter
+    wait_until eval 'row $((height - 1)) | grep -qF "String not found..."' ||
+        fail "${cols}x$rows: String not found not on the status bar's rows"
+    tm send-keys -t e2e Space F3
+    local label
+    for label in "Case sensitivity" "Search from beginning to end" "Search entire word" \
+        "Space" "Exit & save all changes"; do
+        wait_for "$label" || fail "${cols}x$rows: the search options lack \"$label\""
+    done
+    tm send-keys -t e2e Escape F4
+    wait_until eval 'row $((height - 1)) | grep -qF "Change Foreground Color"' ||
+        fail "${cols}x$rows: the colours bar not on the status bar's rows"
+    tm send-keys -t e2e Escape Home
+    expect_status "${cols}x$rows after the functions" "$page" "$page" 100 $((page / 5))
+}
+for size in "80 40" "80 24" "80 20"; do
+    # shellcheck disable=SC2086
+    tall_viewer $size
+    tm send-keys -t e2e Escape
+    check_end "${size/ /x}" 0
+    check_credits "${size/ /x}"
+done
+# A resize while viewing: the page keeps its top line and takes the new height.
+tall_viewer 80 40
+tm send-keys -t e2e Down Down
+expect_page "80x40 two lines down" 37 "$work/D100.LEF"
+tm resize-window -t e2e -x 80 -y 30
+height=30
+expect_page "80x40 resized to 80x30" 27 "$work/D100.LEF"
+expect_status "80x40 resized to 80x30" 27 27 100 5
+tm resize-window -t e2e -x 80 -y 44
+height=44
+expect_page "80x30 resized to 80x44" 41 "$work/D100.LEF"
 tm send-keys -t e2e Escape
-check_end "80x24" 0
-check_credits "80x24"
-start_shell 60 20 ZEPH_AUDIO=none ZEPH_DISPLAY=terminal
-run "$viewer $work/D100.LEF"
-wait_for "Line 20 of the hundred" || fail "60x20: the page's last line not shown"
-wait_until eval 'row 20 | grep -q "▌  *20 ▐ %"' || fail "60x20: the percentage not shown"
+check_end "80x40 resized" 0
+tall_viewer 60 20
+wait_for "Line 15 of the hundred" || fail "60x20: the page's last line not shown"
+wait_until eval 'row 19 | grep -q "▌  *15 ▐ %"' || fail "60x20: the percentage not shown"
 tm send-keys -t e2e PgDn
-wait_for "Line 40 of the hundred" || fail "60x20: PgDn did not move the page"
-wait_until eval 'row 20 | grep -q "▌  *40 ▐ %"' || fail "60x20: the percentage did not follow"
+wait_for "Line 30 of the hundred" || fail "60x20: PgDn did not move the page"
+wait_until eval 'row 19 | grep -q "▌  *30 ▐ %"' || fail "60x20: the percentage did not follow"
 tm send-keys -t e2e Escape
 check_end "60x20" 0
 check_credits "60x20"
+height=25
 
 # 9. Esc while the print waits for a slow command (its pipe full) stops it there: the line on
 # screen when Esc was pressed is, within a few, the last one printed (the one that waited for
@@ -272,11 +330,87 @@ wait_for "Percent Read" || fail "NO_COLOR: the options did not close"
 tm send-keys -t e2e Escape
 check_end "NO_COLOR" 0
 
-# 11. A terminal that cannot show a full screen: one line, status 2, nothing else.
+# 11. A document on standard input: the keys come from the terminal all the same; the page
+# follows the pipe, PgDn fifteen times reaches line 300 at 100 %, Esc leaves. Then a pipe that
+# gives nothing for a minute: the viewer is up at once, says what it does not know yet, and
+# Esc leaves at once.
+printf '#!/bin/bash\nseq 300 | ZEPH_VIDEO=ega exec %s -\n' "$miravel" >"$work/seq.sh"
+printf '#!/bin/bash\nZEPH_VIDEO=ega exec %s <(sleep 60; echo x)\n' "$miravel" >"$work/slow.sh"
+chmod +x "$work/seq.sh" "$work/slow.sh"
+run "$work/seq.sh"
+wait_for "F1 Print" || fail "seq 300 | miravel -: the viewer did not come up"
+expect_status "a pipe's first page" 7 20 300 1
+for _ in $(seq 15); do tm send-keys -t e2e PgDn; done
+expect_status "a pipe paged to its end" 100 300 300 20
+[ "$(row 21 | sed 's/ *$//')" = 300 ] || fail "a pipe paged to its end: row 21 is $(row 21)"
+tm send-keys -t e2e Escape
+check_end "seq 300 | miravel -" 0
+check_credits "seq 300 | miravel -"
+run "$work/slow.sh"
+wait_until eval 'row 24 | grep -q "▌   ? ▐ %.*▌   0+ ▐"' ||
+    fail "a pipe that waits: the count is not shown as not known yet"
+started=$(date +%s%N)
+tm send-keys -t e2e Escape
+check_end "Esc while the pipe waits" 0
+[ $(($(date +%s%N) - started)) -lt 3000000000 ] || fail "Esc while the pipe waits: not at once"
+
+# 12. A terminal that cannot show a full screen: one line, status 2, nothing else.
 run "TERM=dumb $viewer $work/D100.LEF"
 check_end "TERM=dumb" 2
 wait_for "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen" ||
     fail "TERM=dumb: no refusal"
 shows "This intro" && fail "TERM=dumb: the program ran"
+
+# 13. TERM=xterm-256color in the pane, as many set it inside tmux: that entry has REP, which
+# tmux does for an ASCII character only. The manual's frames, boxes and progress cells stay
+# whole through the page moves: each screen is the one tmux's own entry (no REP) shows.
+moves=(start PgDn PgDn PgUp End Home Down)
+lines=(20 40 60 40 "$total" 20 21)
+reference=()
+for term in tmux-256color xterm-256color; do
+    run "TERM=$term $viewer $manual"
+    for i in "${!moves[@]}"; do
+        [ "$i" = 0 ] || tm send-keys -t e2e "${moves[i]}"
+        wait_for "$(printf '▌ %4d ▐ / ▌ %4d ▐' "${lines[i]}" "$total")" ||
+            fail "TERM=$term ${moves[i]}: the status bar is not at line ${lines[i]}"
+        if [ "$term" = tmux-256color ]; then
+            # The whole update, not the part of it tmux has read when the figure shows.
+            wait_until eval 'reference[i]=$(screen); sleep 0.2; [ "$(screen)" = "${reference[i]}" ]'
+        else
+            wait_until 2 eval '[ "$(screen)" = "${reference[i]}" ]' ||
+                fail "TERM=$term ${moves[i]}: not the screen tmux-256color shows"
+        fi
+    done
+    tm send-keys -t e2e Escape
+    check_end "TERM=$term" 0
+done
+
+# 14. Without SDL (a file that is no library under its name, first on LD_LIBRARY_PATH): the
+# intro's music needs it from the start, so that run is refused in one line; without the intro
+# the viewer runs, its search tone rings the bell, and the line comes after the credits.
+mkdir -p "$work/nosdl"
+echo "A text file under a library's name, longer than the header of a library." \
+    >"$work/nosdl/libSDL2-2.0.so.0"
+no_sdl="ZEPH_AUDIO=auto: cannot load the SDL 2 library: $work/nosdl/libSDL2-2.0.so.0: invalid ELF header"
+start_shell 160 25 ZEPH_AUDIO=auto ZEPH_DISPLAY=terminal "LD_LIBRARY_PATH=$work/nosdl"
+run "$miravel $work/D21.LEF"
+check_end "no SDL for the intro's music" 2
+wait_for "$no_sdl" || fail "no SDL for the intro's music: the line is not shown"
+shows "F1 Print" && fail "no SDL for the intro's music: the viewer ran"
+run "ZEPH_INTRO=off $miravel $work/D21.LEF"
+wait_for "F1 Print" || fail "no SDL, no intro: the viewer did not come up"
+tm send-keys -t e2e F2
+wait_for "Search for" || fail "no SDL, no intro: F2 gave no search field"
+tm send-keys -t e2e -l comet
+tm send-keys -t e2e Enter
+wait_for "Occurrences" || fail "no SDL, no intro: the search found nothing"
+tm send-keys -t e2e Space
+wait_for "Search Complete!" || fail "no SDL, no intro: no total"
+tm send-keys -t e2e Escape
+wait_for "Percent Read" || fail "no SDL, no intro: the status bar did not come back"
+tm send-keys -t e2e Escape
+check_end "no SDL, no intro" 0
+check_credits "no SDL, no intro"
+wait_for "$no_sdl; the sound was off" || fail "no SDL, no intro: the line is not shown at the end"
 
 finish "miravel on the terminal display"

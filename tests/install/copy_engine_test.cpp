@@ -8,6 +8,7 @@
 #include <string>
 
 #include "install/disk_tables.h"
+#include "install/error_box.h"
 #include "install/state.h"
 #include "platform/dos/dos.h"
 #include "tests/install/install_fixture.h"
@@ -122,6 +123,36 @@ TEST(Copyfiles, EscAtTheFourthDiskKeepsTheFirstThree) {
     EXPECT_EQ(shots[3].rows[10].find("4") + 1, 48u);
 }
 
+// Esc in the critical-error box halfway through a file ends the program at once: the file
+// never stands cut under its name (what was there before stays), and the part written under
+// its temporary name goes with the program.
+TEST(CopyFile, EscInTheCriticalErrorBoxMidFileLeavesNoCutFile) {
+    InstallRun run("Esc");
+    const std::string big(200000, 'b');
+    run.tree.write("a/BIG.DAT", big);
+    run.tree.write("c/BIG.DAT", "the file of an earlier installation");
+    const fs::path target = run.tree / "c";
+    // The floppy fails once a block of the copy is on the hard disk.
+    run.drives().set_fault_hook([target](int drive, zeph::Drives::Access) {
+        for (const auto& e : fs::directory_iterator(target))
+            if (e.path().filename().string()[0] == '.' && fs::file_size(e.path()) >= 65000)
+                return drive == 0 ? EIO : 0;
+        return 0;
+    });
+    int status = run([&] {
+        reset_state();
+        dos::harderr(errortrap);
+        dos::setdisk(2);
+        CopyFile("A:", "BIG.DAT");
+    });
+    EXPECT_EQ(status, 4);
+    run.run.reset();  // the program's end
+    EXPECT_EQ(run.tree.read("c/BIG.DAT"), "the file of an earlier installation");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(target)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"BIG.DAT"});
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(InstallRun&)> arrange;
@@ -164,10 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},
         FailureCase{"ReadFails",
                     [](InstallRun& r) {
-                        // The floppy fails once the copy of its first file has begun.
-                        r.drives().set_fault_hook([&r](int drive, zeph::Drives::Access) {
-                            return drive == 0 && fs::exists(r.tree / "c/ZEPH/INSTALL.EXE") ? EINVAL
-                                                                                           : 0;
+                        // The floppy fails once the copy of its first file has begun (its
+                        // file is created on the hard disk, and whole only at its close).
+                        auto begun = std::make_shared<bool>(false);
+                        r.drives().set_fault_hook([begun](int drive, zeph::Drives::Access a) {
+                            if (drive == 2 && a == zeph::Drives::Access::write) *begun = true;
+                            return drive == 0 && *begun ? EINVAL : 0;
                         });
                     },
                     "Unable to read from the floppy disk: INSTALL.EXE.  Press any key..."},

@@ -183,5 +183,46 @@ TEST(Flow, AFileMissingWhenItsTurnToUnpackComesMeansNoSwapFile) {
     EXPECT_FALSE(std::filesystem::exists(run.tree / "c/ZEPH/SWAP.DAT"));
 }
 
+// A run that ends after the box of a host failure says the host file and the system's reason
+// in one line after the final screen; one that went on past it, or ended well, says nothing.
+TEST(Flow, TheReasonOfAFailureThatEndedTheRun) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        int fault;  // on writes to C: once the copy has begun
+        int status;
+        std::string line;  // its end
+    } cases[] = {
+        {"a read-only target", "Enter Enter Enter Esc", EROFS, 4,
+         "/c/ZEPH/INSTALL.EXE: Read-only file system"},
+        {"a full disk", "Enter Enter Enter x", ENOSPC, 1,
+         "/c/ZEPH/INSTALL.EXE: No space left on device"},
+        {"an I/O error retried, then a file missing", "Enter Enter Enter Enter x", EIO, 1, ""},
+        {"no failure", "Esc", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        InstallRun run(c.keys);
+        make_product(run);
+        int faults = 0;
+        int status = run([&] {
+            run.drives().set_fault_hook([&](int drive, zeph::Drives::Access a) {
+                bool copying = run.row(11, 24, 37) == "Copying files,";
+                if (drive != 2 || a != zeph::Drives::Access::write || !copying) return 0;
+                // The I/O error comes once, and its retry finds the disk well.
+                return c.fault == EIO && faults++ > 0 ? 0 : c.fault;
+            });
+            if (c.fault == EIO) fs::remove(run.tree / "a/README.TXT");
+            return install_main("A:\\INSTALL.EXE");
+        });
+        EXPECT_EQ(status, c.status) << c.what;
+        std::string line = run.run->machine().failure_line(status);
+        if (c.line.empty()) {
+            EXPECT_EQ(line, "") << c.what;
+        } else {
+            EXPECT_TRUE(line.ends_with(": " + run.tree.path() + c.line)) << c.what << ": " << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace install

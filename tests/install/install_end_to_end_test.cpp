@@ -1,12 +1,18 @@
 // The built install program, run headless on scratch drives with the sample disks.
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/install/snapshots.h"
@@ -73,6 +79,19 @@ struct Install {
         status = r.status;
         shots = testing::read_snapshots((tree / "screens").string());
         out = r.out;
+    }
+
+    // Runs the program with a command line and no ZEPH_* settings but the snapshots (and env):
+    // standard input /dev/null, standard output and error apart.
+    zeph::testing::RunResult command(const std::vector<std::string>& args,
+                                     std::vector<std::string> env = {}) {
+        env.push_back("ZEPH_SCREEN=" + (tree / "screens").string());
+        zeph::testing::RunResult r =
+            zeph::testing::run_program({(bin_dir() / "install").string(), args, env, tree.path()});
+        status = r.status;
+        shots = testing::read_snapshots((tree / "screens").string());
+        out = r.out;
+        return r;
     }
 
     // True when every file of SHA256SUMS is in the target with its sum, except those of `but`.
@@ -178,24 +197,31 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
     struct Case {
         const char* what;
         std::function<void(Layout&, std::string&)> edit;
+        const char* damage;  // as the line after the end names it
     } cases[] = {
-        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); }},
+        {"not FAT", [](Layout&, std::string& b) { std::fill(b.begin() + 11, b.begin() + 24, 0); },
+         "general failure"},
         {"cluster outside",
-         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); }},
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 26, 4000); },
+         "sector not found"},
         {"loop",
          [](Layout& l, std::string&) {
              unsigned first = l.first_cluster("BRIDGE  PIC");
              l.set_next(l.next(first), first);
-         }},
+         },
+         "data error"},
         {"ends early",
-         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); }},
+         [](Layout& l, std::string&) { l.set_next(l.first_cluster("BRIDGE  PIC"), 0xFFF); },
+         "data error"},
         {"longer than its chain",
-         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); }},
-        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }},
+         [](Layout& l, std::string&) { l.set16(l.entry("BRIDGE  PIC") + 28, 60000); },
+         "data error"},
+        {"cut short", [](Layout&, std::string& b) { b.resize(b.size() / 2); }, "sector not found"},
         {"cross-linked",
          [](Layout& l, std::string&) {
              l.set16(l.entry("ZEPH    CFG") + 26, l.next(l.first_cluster("BRIDGE  PIC")));
-         }},
+         },
+         "data error"},
     };
     for (const auto& c : cases) {
         Install in;
@@ -208,6 +234,10 @@ TEST(InstallEndToEnd, ADamagedImageGivesAFatalHardwareErrorAndNoWrongFile) {
         int boxes = 0;
         for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
         EXPECT_EQ(boxes, 2) << c.what;  // the error, and again after Enter retried
+        EXPECT_TRUE(in.out.ends_with("install: " + (in.tree / "all.img").string() + ": " +
+                                     c.damage + " in the disk image\n"))
+            << c.what << "\n"
+            << in.out;
         if (fs::exists(in.target())) {
             for (auto& e : fs::directory_iterator(in.target()))
                 EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << c.what << e.path();
@@ -228,6 +258,8 @@ TEST(InstallEndToEnd, ATargetOnAnImageIsWriteProtected) {
     int boxes = 0;
     for (const auto& shot : in.shots) boxes += shot.shows("Fatal hardware error");
     EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(in.out.ends_with("install: " + img.string() + ": a disk image is never written\n"))
+        << in.out;
     EXPECT_TRUE(file_bytes(img) == before);
 }
 
@@ -299,7 +331,8 @@ TEST(InstallEndToEnd, AnEmptyDriveIsRetriedOnceTheDiskIsIn) {
 
 TEST(InstallEndToEnd, EscAtTheDriveQuestionEndsTheProgramWithStatus4) {
     Install in;
-    in.run("", "Enter Enter Enter Esc");  // A: not mapped
+    // The disks are in B:, the drive dialog's A: is not mapped.
+    in.run("", "Enter Enter Enter Esc", 0, {"ZEPH_DRIVE_B=" + (sample() / "all").string()});
     EXPECT_EQ(in.status, 4) << in.out;
     ASSERT_EQ(in.shots.size(), 5u);
     EXPECT_TRUE(in.shots[3].shows("Make sure the disk is firmly in the drive"));
@@ -351,22 +384,152 @@ TEST(InstallEndToEnd, PackedFilesCutAfterTheMagicAreKeptAndTheInstallationIsNotC
     EXPECT_TRUE(in.sums_match(cut_files));
 }
 
-// With a directory in the way of the temporary file nothing can be unpacked: every file says
-// so, naming itself, stays packed, and the installation is not complete.
-TEST(InstallEndToEnd, ADirectoryNamedTmpfileLeavesTheInstallationNotComplete) {
+// With a directory in the way of the temporary file nothing can be unpacked: the first file
+// says so once, every file stays packed, and the installation is not complete.
+TEST(InstallEndToEnd, ADirectoryNamedTmpfileGivesOneMessage) {
     Install in;
     fs::create_directories(in.target() / "TMPFILE");
-    std::string keys = "Enter Enter Enter";
-    for (int k = 0; k < 225; ++k) keys += " x";
-    in.run((sample() / "all").string(), keys + " x");
+    in.run((sample() / "all").string(), "Enter Enter Enter x");
     expect_not_complete(in);
-    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
-    EXPECT_TRUE(in.showed("Unable to create file: tmpfile for CARGO.DA    Press any key..."));
+    ASSERT_EQ(in.shots.size(), 5u);  // the dialogs, the disk prompt, the one message, the end
+    EXPECT_TRUE(
+        in.shots[3].shows("Unable to create file: tmpfile for ZEPH.EXE   Press any key..."));
+    // After the final screen, the host's reason.
+    EXPECT_TRUE(in.out.ends_with("Installation of Zeph not complete.\ninstall: " +
+                                 in.target().string() + "/TMPFILE: Is a directory\n"))
+        << in.out;
     for (auto& e : fs::directory_iterator(in.target())) {
         if (!e.is_regular_file()) continue;
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
     }
     EXPECT_FALSE(fs::exists(in.target() / "SWAP.DAT"));
+}
+
+// The seven disks given as arguments (or as a '+' set) are drive A:, which finds each disk by
+// its marker: three Enters install them, no disk is asked for after the first, no Ctrl-F4.
+TEST(InstallEndToEnd, TheDisksAsArgumentsNeedNoChanging) {
+    std::vector<std::string> images, dirs, shuffled;
+    for (int k = 1; k <= 7; ++k) {
+        images.push_back((sample() / ("disk" + std::to_string(k) + ".img")).string());
+        dirs.push_back((sample() / ("disk" + std::to_string(k))).string());
+    }
+    for (int k : {3, 1, 7, 2, 6, 4, 5}) shuffled.push_back(dirs[k - 1]);
+    std::string set = dirs[0];
+    for (int k = 1; k < 7; ++k) set += "+" + images[k];
+    struct Case {
+        const char* what;
+        std::vector<std::string> disks;
+        std::string drive_a;
+    } cases[] = {
+        {"images", images, ""},
+        {"directories", dirs, ""},
+        {"directories in any order", shuffled, ""},
+        {"ZEPH_DRIVE_A with +", {}, set},
+    };
+    for (const Case& c : cases) {
+        Install in;
+        std::vector<std::string> args = {"--target", in.tree.path("c")};
+        args.insert(args.end(), c.disks.begin(), c.disks.end());
+        std::vector<std::string> env = {"ZEPH_DISPLAY=headless", "ZEPH_KEYS=Enter Enter Enter"};
+        if (!c.drive_a.empty()) env.push_back("ZEPH_DRIVE_A=" + c.drive_a);
+        auto r = in.command(args, env);
+        expect_complete(in);
+        ASSERT_EQ(in.shots.size(), 4u) << c.what;  // drive, directory, disk 1, the end
+        EXPECT_TRUE(in.sums_match()) << c.what;
+        EXPECT_TRUE(in.swap_is_whole()) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+// --yes with no terminal: the dialogs' answers taken, a line on standard error for each disk
+// and phase, the closing lines on standard output.
+TEST(InstallEndToEnd, YesInstallsWithNoOneAtTheKeys) {
+    Install in;
+    // Standard input /dev/null, standard output and error to files; the display and keys a
+    // user set are not the run's.
+    auto r = zeph::testing::run_program(
+        {"/bin/sh",
+         {"-c", "exec \"$0\" \"$@\" </dev/null >out 2>err", (bin_dir() / "install").string(),
+          "--yes", "--target", in.tree.path("c"), (sample() / "all").string()},
+         {"ZEPH_DISPLAY=terminal", "ZEPH_KEYS=Esc", "ZEPH_SCREEN=" + in.tree.path("screens")},
+         in.tree.path()});
+    in.shots = testing::read_snapshots(in.tree.path("screens"));
+    EXPECT_EQ(r.status, 0) << in.tree.read("err");
+    EXPECT_EQ(in.tree.read("out"),
+              "Installation of Zeph complete.\nTo run Zeph type ZEPH and press the Enter key.\n");
+    std::string lines;
+    for (int k = 1; k <= 7; ++k)
+        lines += "install: Copying files, disk " + std::to_string(k) + " of 7\n";
+    EXPECT_EQ(in.tree.read("err"),
+              lines + "install: Uncompressing files\ninstall: Creating Swap File\n");
+    ASSERT_EQ(in.shots.size(), 5u);  // A and Enter, the directory, disk 1, the end
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_TRUE(in.swap_is_whole());
+}
+
+// A question --yes cannot answer ends the run not complete with its text, or with status 4 in
+// the critical-error box.
+TEST(InstallEndToEnd, YesSaysTheQuestionItCannotAnswer) {
+    struct Case {
+        const char* what;
+        std::string disk;
+        int status;
+        std::string err, out;
+    } cases[] = {
+        {"a wrong disk", (sample() / "disk2").string(), 1, "install: Not the right disk\n",
+         "Installation of Zeph not complete.\n"},
+        // Then the reason, after the final screen.
+        {"a drive with no disk", "", 4, "install: Make sure the disk is firmly in the drive\n", ""},
+    };
+    for (const Case& c : cases) {
+        Install in;
+        std::vector<std::string> env;
+        if (c.disk.empty()) env.push_back("ZEPH_DRIVE_A=" + in.tree.path("none"));
+        std::vector<std::string> args = {"--yes", "--target", in.tree.path("c")};
+        if (!c.disk.empty()) args.push_back(c.disk);
+        auto r = in.command(args, env);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        std::string reason =
+            c.disk.empty() ? "install: " + in.tree.path("none") + ": No such file or directory\n"
+                           : "";
+        EXPECT_EQ(r.err, c.err + reason) << c.what;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(in.files(), 0) << c.what;
+    }
+}
+
+// Refused before any screen, with status 2 and one line (two for a usage error): nothing made,
+// --target's directory included.
+TEST(InstallEndToEnd, RunsRefusedAtStartMakeNothing) {
+    struct Case {
+        std::vector<std::string> args, env;
+        std::string err;
+    } cases[] = {
+        {{},
+         {},
+         "install: no disks to install from: give them as arguments (install DISK...) or set "
+         "ZEPH_DRIVE_A\n"},
+        {{"--yes", "--target", "c"},
+         {},
+         "install: no disks to install from: give them as arguments (install DISK...) or set "
+         "ZEPH_DRIVE_A\n"},
+        {{"--target", "c", (sample() / "all").string()},
+         {"ZEPH_DRIVE_A=" + (sample() / "all").string()},
+         "install: disks given on the command line and ZEPH_DRIVE_A both name drive A:; give "
+         "one of them\n"},
+        {{"--target", "c", "--bogus"},
+         {},
+         "install: unknown option '--bogus'\nTry 'install --help' for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        zeph::testing::TempDir empty;
+        auto r = zeph::testing::run_program(
+            {(bin_dir() / "install").string(), c.args, c.env, empty.path()});
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(fs::is_empty(empty.root())) << c.err;
+    }
 }
 
 // A setting refused at start: exit status 2 and one line on standard error, which quotes the
@@ -406,7 +569,8 @@ TEST(InstallEndToEnd, SettingsRefusedAtStartWriteOneSafeLine) {
         zeph::testing::RunResult r = zeph::testing::run_program(
             {"install",
              {},
-             {"ZEPH_DISPLAY=headless", std::string(c.name) + "=" + c.value},
+             {"ZEPH_DISPLAY=headless", "ZEPH_DRIVE_A=" + tree.root().string(),
+              std::string(c.name) + "=" + c.value},
              tree.path()});
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err, c.line + "\n") << c.name;
@@ -419,6 +583,10 @@ TEST(InstallEndToEnd, AFullDiskDuringTheCopy) {
     in.run((sample() / "all").string(), "Enter Enter Enter x", 60);  // 30,720 bytes
     expect_not_complete(in);
     EXPECT_TRUE(in.shots[3].shows("Unable to write to the hard disk: MIRAVEL.EXE."));
+    // The short write's reason, after the final screen.
+    EXPECT_TRUE(in.out.ends_with("install: " + (in.target() / "MIRAVEL.EXE").string() +
+                                 ": File too large\n"))
+        << in.out;
     EXPECT_FALSE(fs::exists(in.target() / "MIRAVEL.EXE"));
     for (auto& e : fs::directory_iterator(in.target()))
         EXPECT_TRUE(in.same_as_disk(e.path().filename().string())) << e.path();
@@ -518,6 +686,155 @@ TEST(InstallEndToEnd, EachDiskCopiedEndsWithTheBeepInTheAudioOutput) {
         EXPECT_NEAR(double(beeps[k].first), 44100.0 * k, 44.1) << k;
     }
 }
+
+// A link planted in the target under a product file's name is replaced by the product's file;
+// what it leads to keeps its bytes.
+TEST(InstallEndToEnd, LinksUnderProductNamesAreReplacedNotWrittenThrough) {
+    Install in;
+    in.tree.write("elsewhere/hard", "not the product's");
+    in.tree.write("elsewhere/soft", "not the product's either");
+    in.tree.dir("c/ZEPH");
+    fs::create_hard_link(in.tree / "elsewhere/hard", in.target() / "LICENSE.TXT");
+    fs::create_symlink(in.tree / "elsewhere/soft", in.target() / "ZEPH.EXE");
+    in.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(in);
+    EXPECT_TRUE(in.sums_match());
+    EXPECT_EQ(in.tree.read("elsewhere/hard"), "not the product's");
+    EXPECT_EQ(in.tree.read("elsewhere/soft"), "not the product's either");
+    EXPECT_FALSE(fs::is_symlink(in.target() / "ZEPH.EXE"));
+    EXPECT_EQ(fs::hard_link_count(in.target() / "LICENSE.TXT"), 1u);
+}
+
+// The installer in the background, copying a product whose ZEPH.EXE is 600 MB (sparse on the
+// floppy), until it has written part of that file. With an earlier installation in the target
+// the file is written anew, under a temporary name; else it is a new file without a name.
+class LargeCopy {
+  public:
+    static constexpr std::uintmax_t size = 600u << 20;
+    static constexpr const char* earlier = "ZEPH.EXE of an earlier installation";
+
+    explicit LargeCopy(bool over_earlier) {
+        for (const auto& e : fs::directory_iterator(sample() / "all"))
+            fs::copy_file(e.path(), tree.dir("a") / e.path().filename());
+        fs::resize_file(tree / "a/ZEPH.EXE", 0);
+        fs::resize_file(tree / "a/ZEPH.EXE", size);
+        tree.dir("c");
+        if (over_earlier) tree.write("c/ZEPH/ZEPH.EXE", earlier);
+    }
+    bool room() const {
+        struct statvfs vfs {};
+        return ::statvfs(tree.path().c_str(), &vfs) == 0 &&
+               std::uintmax_t{vfs.f_bavail} * vfs.f_frsize > 2 * size;
+    }
+    fs::path target() const { return tree / "c/ZEPH"; }
+
+    void start() {
+        std::vector<std::string> env = {
+            "PATH=/usr/bin:/bin", "ZEPH_DISPLAY=headless", "ZEPH_DRIVE_A=" + (tree / "a").string(),
+            "ZEPH_DRIVE_C=" + (tree / "c").string(), "ZEPH_KEYS=Enter Enter Enter"};
+        const std::string program = (bin_dir() / "install").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char*> envp;
+            for (auto& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            if (::chdir(tree.path().c_str()) != 0) ::_exit(126);
+            ::freopen("/dev/null", "w", stdout);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+    }
+    // Whether the file the program writes in the target (by a descriptor, under whatever name
+    // or none) came to hold some megabytes.
+    bool partly_written() const {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+        for (int i = 0; i < 3000; ++i) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(fds, ec)) {
+                fs::path file = fs::read_symlink(e.path(), ec);
+                if (ec || file.parent_path() != target()) continue;
+                if (fs::file_size(e.path(), ec) > (16u << 20)) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    int signal_and_wait(int sig) {
+        ::kill(pid_, sig);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return status;
+    }
+    // The files of the target.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(target())) names.push_back(e.path().filename());
+        return names;
+    }
+    // No cut ZEPH.EXE: the earlier one as it was, or none.
+    void expect_no_cut_file(bool over_earlier) const {
+        if (over_earlier)
+            EXPECT_EQ(tree.read("c/ZEPH/ZEPH.EXE"), earlier);
+        else
+            EXPECT_FALSE(fs::exists(target() / "ZEPH.EXE"));
+    }
+
+    zeph::testing::TempDir tree;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The signal's handler removes the temporary file before the signal ends the program.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, MidFileLeavesNoCutFileAndNoTemporaryOne) {
+    LargeCopy copy(true);
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    ASSERT_TRUE(copy.partly_written());
+    int status = copy.signal_and_wait(GetParam());
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    for (const auto& name : copy.entries()) EXPECT_NE(name.front(), '.') << name;
+    copy.expect_no_cut_file(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// kill -9 leaves no cut file: a file without a name goes with the program, a temporary file
+// stays under a name of its own, and the next run removes it.
+class KilledRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledRun, LeavesNoCutFileAndTheNextRunRemovesItsTemporaryFile) {
+    const bool over_earlier = GetParam();
+    LargeCopy copy(over_earlier);
+    if (!copy.room()) GTEST_SKIP() << "no room for a 600 MB file";
+    copy.start();
+    ASSERT_TRUE(copy.partly_written());
+    copy.signal_and_wait(SIGKILL);
+    copy.expect_no_cut_file(over_earlier);
+    int temporary = 0;
+    for (const auto& name : copy.entries()) temporary += name.front() == '.';
+    if (over_earlier)
+        EXPECT_EQ(temporary, 1);
+    else  // nothing, or a temporary file where the file system cannot make one without a name
+        EXPECT_LE(temporary, 1);
+
+    Install next;
+    fs::rename(copy.tree / "c/ZEPH", next.tree / "c/ZEPH");
+    next.run((sample() / "all").string(), "Enter Enter Enter");
+    expect_complete(next);
+    for (const auto& e : fs::directory_iterator(next.target()))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    EXPECT_EQ(next.files(), 268 + 1);
+    EXPECT_TRUE(next.sums_match());
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, KilledRun, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OverAnEarlierInstallation" : "Empty");
+});
 
 }  // namespace
 }  // namespace install

@@ -36,6 +36,9 @@ fi
 
 dpkg-deb -x "$deb" "$work/tree"
 "$work/tree/usr/bin/miravel" --version </dev/null >/dev/null || fail "the unpacked miravel --version fails"
+# SDL is loaded by name: with no display server to be had, the window display itself answers.
+said=$(env -i PATH=/usr/bin:/bin ZEPH_DISPLAY=window "$work/tree/usr/bin/miravel" </dev/null 2>&1) || true
+grep -q "ZEPH_DISPLAY=window: no display set" <<<"$said" || fail "the unpacked miravel does not load SDL: $said"
 grep -q "/usr/share/doc/zeph/MIRAVEL.LEF" "$work/tree/usr/share/applications/miravel.desktop" \
     || fail "the desktop entry does not name /usr/share/doc/zeph/MIRAVEL.LEF"
 

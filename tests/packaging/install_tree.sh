@@ -2,7 +2,8 @@
 # cmake --install into a scratch prefix under DESTDIR, as a packager would: the files that
 # land (against installed-files.txt, plus docs/*.md), programs that do not lean on the build
 # tree, man pages that render without warnings and hold their settings section, and a desktop
-# entry that names the manual where it was installed.
+# entry that names the program and the manual where they were installed and that
+# desktop-file-validate passes.
 # Usage: install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -58,8 +59,16 @@ done
 MANWIDTH=80 man -l "$root/share/man/man1/zeph-install.1.gz" | grep -q "ZEPH_DRIVE_A" \
     || fail "zeph-install.1 does not describe the drives"
 
-grep -qx "Exec=env ZEPH_DISPLAY=window miravel $prefix/share/doc/zeph/MIRAVEL.LEF" \
-    "$root/share/applications/miravel.desktop" || fail "the desktop entry does not open the manual"
+entry="$root/share/applications/miravel.desktop"
+grep -qx "Exec=env ZEPH_DISPLAY=window \"$prefix/bin/miravel\" \"$prefix/share/doc/zeph/MIRAVEL.LEF\"" \
+    "$entry" || fail "the desktop entry does not open the manual with the installed program"
+grep -qx "TryExec=$prefix/bin/miravel" "$entry" || fail "the desktop entry has no TryExec"
+if command -v desktop-file-validate >/dev/null; then
+    warnings=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $warnings"
+    [ -z "$warnings" ] || fail "desktop-file-validate: $warnings"
+else
+    echo "skipped: desktop-file-validate (Debian desktop-file-utils)"
+fi
 
 if ((failures)); then
     echo "$failures failure(s)"

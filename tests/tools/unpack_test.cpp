@@ -80,10 +80,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Unpack, WithoutArgumentsOrWithHelpPrintsUsage) {
     auto none = unpack({});
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("usage: unpack FILE..."), std::string::npos);
-    auto help = unpack({"--help"});
+    EXPECT_TRUE(none.err.starts_with("Usage: unpack FILE...\n")) << none.err;
+    auto help = unpack({"F.DAT", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--act IN OUT"), std::string::npos);
+    for (const char* option : {"--act IN OUT", "--pic IN OUT", "--  ", "--help", "--version"})
+        EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
+}
+
+// What is not a file to unpack is a usage error: nothing is touched, status 2.
+TEST(Unpack, OptionsItDoesNotKnowAndStandardInputAreRefused) {
+    TempDir dir;
+    Bytes packed = lzenc::make_container(lzenc::Form::MIKT, make_data(Kind::text, 100));
+    write_file(dir.path("A.DAT"), packed);
+    const std::string try_help = "Try 'unpack --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{dir.path("A.DAT"), "-"},
+         "unpack: '-' is not a file: files are unpacked in place, never standard input\n"},
+        {{"--act", "-", dir.path("O")},
+         "unpack: '-' is not a file: IN and OUT are files, never standard input or output\n"},
+        {{dir.path("A.DAT"), "-k"}, "unpack: unknown option '-k'\n"},
+        {{dir.path("A.DAT"), "--pic"}, "unpack: --pic stands first, with IN and OUT\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = unpack(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err + try_help);
+    }
+    EXPECT_EQ(read_file(dir.path("A.DAT")), packed);
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"A.DAT"});
+}
+
+// A second run finds nothing to do: status 1, with the reason, and "--" lets a name begin
+// with "-".
+TEST(Unpack, ASecondRunIsNothingToDo) {
+    TempDir dir;
+    Bytes data = make_data(Kind::text, 5000);
+    const std::string name = dir.path("-A.DAT");
+    write_file(name, lzenc::make_container(lzenc::Form::MIKP, data));
+    EXPECT_EQ(unpack({"--", name}).status, 0);
+    RunResult again = unpack({"--", name});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "unpack: " + name + " is not a packed file (no MIKT or MIKP magic)\n");
+    EXPECT_EQ(read_file(name), data);
 }
 
 // Installed as zeph-unpack, the usage and the messages name that command, not "unpack".
@@ -98,11 +139,12 @@ TEST(Unpack, UsageAndMessagesNameTheCommandItWasStartedBy) {
         bool on_stdout;
         std::string starts;
     } cases[] = {
-        {{"--help"}, 0, true, "usage: zeph-unpack FILE...  "},
-        {{"-h"}, 0, true, "usage: zeph-unpack FILE...  "},
-        {{}, 2, false, "usage: zeph-unpack FILE...  "},
-        {{"--act", "IN"}, 2, false, "usage: zeph-unpack FILE...  "},
-        {{dir.path("PLAIN.TXT")}, 2, false, "zeph-unpack: " + dir.path("PLAIN.TXT") + " is not"},
+        {{"--help"}, 0, true, "Usage: zeph-unpack FILE...\n"},
+        {{"-h"}, 0, true, "Usage: zeph-unpack FILE...\n"},
+        {{}, 2, false, "Usage: zeph-unpack FILE...\n"},
+        {{"--act", "IN"}, 2, false, "Usage: zeph-unpack FILE...\n"},
+        {{"-x"}, 2, false, "zeph-unpack: unknown option '-x'\nTry 'zeph-unpack --help'"},
+        {{dir.path("PLAIN.TXT")}, 1, false, "zeph-unpack: " + dir.path("PLAIN.TXT") + " is not"},
         {{dir.root().string()},
          2,
          false,

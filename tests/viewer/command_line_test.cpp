@@ -225,7 +225,7 @@ TEST(Startup, EscLeavesTheCreditsAndEndsWith0) {
     EXPECT_EQ(s.cursor_column(), 1);
     EXPECT_EQ(s.cursor_row(), 5);
     EXPECT_EQ(viewer_state.line_count, 30);
-    for (int n = 1; n <= 30; ++n) EXPECT_EQ(viewer_state.lines[n], nullptr);
+    EXPECT_EQ(viewer_state.lines, nullptr);  // released
     EXPECT_EQ(
         run.output(),
         "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");

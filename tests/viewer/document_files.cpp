@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "viewer/line_cells.h"
 #include "viewer/line_store.h"
 
 namespace zeph::testing {
@@ -14,11 +15,11 @@ std::string numbered_lines(int count) {
     return text;
 }
 
-std::vector<std::string> stored_lines() {
+std::vector<std::string> shown_lines() {
     std::vector<std::string> lines;
-    for (int n = 1; n <= viewer_state.line_count; ++n) {
-        auto id = static_cast<std::uint16_t>(n);
-        lines.emplace_back(reinterpret_cast<const char*>(line_text(id)), line_length(id));
+    for (line_number n = 1; n <= viewer_state.line_count; ++n) {
+        lines.emplace_back();
+        line_cells_text(n, 0, INT64_MAX, lines.back());
     }
     return lines;
 }

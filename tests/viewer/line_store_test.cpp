@@ -17,7 +17,7 @@ namespace {
 
 using zeph::testing::file_bytes;
 using zeph::testing::numbered_lines;
-using zeph::testing::stored_lines;
+using zeph::testing::shown_lines;
 using zeph::testing::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -34,15 +34,16 @@ struct LineCase {
     Lines lines;
 };
 
-// The lines as the loader gave them before a line feed alone ended a line: a line ends only
-// at CR (with the LF after it), Ctrl-Z ends the text, 79 characters, 5000 lines.
+// The lines as the loader gave them before a line feed alone ended a line (without the DOS
+// program's limits of 79 characters and 5000 lines): a line ends only at CR (with the LF
+// after it), Ctrl-Z ends the text.
 Lines lines_ended_by_cr(const std::string& bytes) {
     Lines lines;
     std::size_t at = 0;
     std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
-    while (at < end && lines.size() < 5000) {
+    while (at < end) {
         std::size_t cr = std::min(bytes.find('\r', at), end);
-        lines.push_back(bytes.substr(at, std::min<std::size_t>(cr - at, 79)));
+        lines.push_back(bytes.substr(at, cr - at));
         at = cr + 1;
         if (at < end && bytes[at] == '\n') ++at;
     }
@@ -60,10 +61,10 @@ class LineRules : public LineStore, public ::testing::WithParamInterface<LineCas
 
 TEST_P(LineRules, SplitTheDocument) {
     load(GetParam().bytes);
-    EXPECT_EQ(stored_lines(), GetParam().lines);
+    EXPECT_EQ(shown_lines(), GetParam().lines);
     // A document without a LF of its own (every product document) loads as it always did.
     if (!has_lone_lf(GetParam().bytes)) {
-        EXPECT_EQ(stored_lines(), lines_ended_by_cr(GetParam().bytes));
+        EXPECT_EQ(shown_lines(), lines_ended_by_cr(GetParam().bytes));
     }
 }
 
@@ -115,11 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"one empty line", "\r\n", {""}}, LineCase{"one empty LF line", "\n", {""}},
         LineCase{"79 characters kept whole", seventy_nine + "\r", {seventy_nine}},
         LineCase{"79 characters with LF", seventy_nine + "\nz", {seventy_nine, "z"}},
-        LineCase{"80 characters lose one", eighty + "\r\nz\r\n", {std::string(79, 'e'), "z"}},
-        LineCase{"80 characters with LF lose one", eighty + "\nz", {std::string(79, 'e'), "z"}},
-        LineCase{"100 characters cut", hundred + "\r\nnext\r\n", {std::string(79, 'x'), "next"}},
-        LineCase{
-            "100 characters with LF cut", hundred + "\nnext\n", {std::string(79, 'x'), "next"}},
+        LineCase{"80 characters kept whole", eighty + "\r\nz\r\n", {eighty, "z"}},
+        LineCase{"80 characters with LF kept whole", eighty + "\nz", {eighty, "z"}},
+        LineCase{"100 characters kept whole", hundred + "\r\nnext\r\n", {hundred, "next"}},
+        LineCase{"100 characters with LF kept whole", hundred + "\nnext\n", {hundred, "next"}},
         LineCase{"CP437 box drawing and letters",
                  "\xc9\xcd\xcd\xbb\r\n\xba\x82t\x82\xba\r\n\xc8\xcd\xcd\xbc\r\n",
                  {"\xc9\xcd\xcd\xbb", "\xba\x82t\x82\xba", "\xc8\xcd\xcd\xbc"}},
@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\x01\xb0\xdb\xff\x00z\r\n", 8),
                  {std::string("\x01\xb0\xdb\xff\x00z", 6)}},
         LineCase{"5000 CR LF lines", numbered_with(5000, "\r\n"), numbered_list(5000)},
-        LineCase{"5200 CR LF lines keep 5000", numbered_with(5200, "\r\n"), numbered_list(5000)},
+        LineCase{"5200 CR LF lines kept whole", numbered_with(5200, "\r\n"), numbered_list(5200)},
         LineCase{"5000 LF lines", numbered_with(5000, "\n"), numbered_list(5000)},
-        LineCase{"5200 LF lines keep 5000", numbered_with(5200, "\n"), numbered_list(5000)},
-        LineCase{"5200 CR lines keep 5000", numbered_with(5200, "\r"), numbered_list(5000)},
+        LineCase{"5200 LF lines kept whole", numbered_with(5200, "\n"), numbered_list(5200)},
+        LineCase{"5200 CR lines kept whole", numbered_with(5200, "\r"), numbered_list(5200)},
         LineCase{"tabs of a LF document to the next multiple of 8",
                  "a\tb\n\tc\n12345678\td\n",
                  {"a       b", "        c", "12345678        d"}},
@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\tb\r\nc\td\n",
                  {"a       b", "c       d"}},
         LineCase{"a last line without end", "a\n\tb", {"a", "        b"}},
-        LineCase{"a tab near the end keeps 79 columns",
+        LineCase{"a tab near the end goes on past 79 columns",
                  std::string(75, 'x') + "\tz\n",
-                 {std::string(75, 'x') + "    "}},
-        LineCase{"ten tabs fill 79 columns", std::string(10, '\t') + "\n", {std::string(79, ' ')}}),
+                 {std::string(75, 'x') + "     z"}},
+        LineCase{"ten tabs are 80 columns", std::string(10, '\t') + "\n", {std::string(80, ' ')}}),
     [](const auto& info) { return zeph::testing::case_name(info.param.what); });
 
 // CP437 documents with CR LF or bare CR line ends, a box's top and then bytes of every kind
@@ -166,7 +166,7 @@ TEST_F(LineStore, Cp437DocumentsLoadAsBefore) {
             bytes += next() % 2 ? "\r\n" : "\r";
         }
         load(bytes);
-        EXPECT_EQ(stored_lines(), lines_ended_by_cr(bytes)) << "document " << doc;
+        EXPECT_EQ(shown_lines(), lines_ended_by_cr(bytes)) << "document " << doc;
         release_lines(viewer_state.lines, viewer_state.line_count);
     }
     const char* source = std::getenv("ZEPH_SOURCE");  // set by CTest
@@ -174,7 +174,7 @@ TEST_F(LineStore, Cp437DocumentsLoadAsBefore) {
     std::string manual = file_bytes(std::string(source) + "/docs/MIRAVEL.LEF");
     ASSERT_GT(manual.size(), 10000u);
     load(manual);
-    EXPECT_EQ(stored_lines(), lines_ended_by_cr(manual));
+    EXPECT_EQ(shown_lines(), lines_ended_by_cr(manual));
 }
 
 // UTF-8 documents in CP437: the whole document decides, valid UTF-8 with a character of two
@@ -183,7 +183,7 @@ class Utf8Rules : public LineStore, public ::testing::WithParamInterface<LineCas
 
 TEST_P(Utf8Rules, ConvertOnlyValidUtf8) {
     load(GetParam().bytes);
-    EXPECT_EQ(stored_lines(), GetParam().lines);
+    EXPECT_EQ(shown_lines(), GetParam().lines);
 }
 
 std::string repeated(const std::string& s, int times) {
@@ -206,17 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"characters outside CP437",
                  "\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 \xe2\x98\xba\n",
                  {"?? ? ?"}},
-        LineCase{"100 two-byte characters keep 79",
+        LineCase{"100 two-byte characters kept whole",
                  repeated("\xc3\xa9", 100) + "\nnext\n",
-                 {std::string(79, '\x82'), "next"}},
+                 {std::string(100, '\x82'), "next"}},
         LineCase{"punctuation look-alikes",
                  "\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x94 \xe2\x80\x98x\xe2\x80\x99\xe2\x80\xa6\n",
                  {"\"Hi\" - 'x'..."}},
-        LineCase{"an ellipsis counts three",
+        LineCase{"an ellipsis is three dots",
                  repeated("\xe2\x80\xa6", 30) + "\n",
-                 {std::string(79, '.')}},
-        LineCase{
-            "marks without width are dropped", "e\xcc\x81t\xc3\xa9\xe2\x80\x8b!\n", {"et\x82!"}},
+                 {std::string(90, '.')}},
+        LineCase{"a letter and its mark are the letter CP437 has",
+                 "e\xcc\x81t\xc3\xa9\xe2\x80\x8b!\n",
+                 {"\x82t\x82!"}},
+        LineCase{"a mark CP437 has no letter for is dropped",
+                 "a\xcc\x83 n\xcc\x83\xcc\x81 \xcc\x81x\n",
+                 {"a \xa4 x"}},
         LineCase{"letters CP437 lacks by their base",
                  "S\xc3\xa3o \xc5\x81\xc3\xb3"
                  "d\xc5\xba\n",
@@ -242,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         LineCase{"an invalid byte after the 79th character",
                  "\xc3\xa9" + std::string(80, 'x') + "\xfe\n",
-                 {"\xc3\xa9" + std::string(77, 'x')}},
+                 {"\xc3\xa9" + std::string(80, 'x') + "\xfe"}},
         LineCase{"an overlong form", "\xc3\xa9 \xc0\xaf\n", {"\xc3\xa9 \xc0\xaf"}},
         LineCase{"a surrogate", "\xc3\xa9 \xed\xa0\x80\n", {"\xc3\xa9 \xed\xa0\x80"}},
         LineCase{"beyond U+10FFFF", "\xc3\xa9 \xf4\x90\x80\x80\n", {"\xc3\xa9 \xf4\x90\x80\x80"}},
@@ -251,15 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "a character cut by the end of the file", "\xc3\xa9 \xe2\x95", {"\xc3\xa9 \xe2\x95"}}),
     [](const auto& info) { return zeph::testing::case_name(info.param.what); });
-
-TEST_F(LineStore, EveryLineHasItsOwnBlock) {
-    load("ab\r\n\r\ncd\r\n");
-    ASSERT_EQ(viewer_state.line_count, 3);
-    EXPECT_EQ((*viewer_state.lines[2])[0], 0);
-    EXPECT_NE(viewer_state.lines[1], viewer_state.lines[2]);
-    EXPECT_NE(viewer_state.lines[2], viewer_state.lines[3]);
-    EXPECT_EQ(sizeof(*viewer_state.lines[1]), 80u);
-}
 
 TEST_F(LineStore, PageHeightIsAtMost20) {
     for (auto [count, height] : {std::pair{0, 0}, {1, 1}, {19, 19}, {20, 20}, {25, 20}}) {
@@ -270,45 +265,17 @@ TEST_F(LineStore, PageHeightIsAtMost20) {
     }
 }
 
-TEST_F(LineStore, ReleaseClearsTheTable) {
+TEST_F(LineStore, ReleaseLetsGoOfTheDocument) {
     load(numbered_lines(3));
+    ASSERT_NE(viewer_state.lines, nullptr);
     release_lines(viewer_state.lines, viewer_state.line_count);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(viewer_state.lines[n], nullptr);
+    EXPECT_EQ(viewer_state.lines, nullptr);
 }
 
 TEST_F(LineStore, ADirectoryGivesNoLines) {
     load_document(dir_.path().c_str());
     EXPECT_EQ(viewer_state.line_count, 0);
     EXPECT_EQ(viewer_state.page_height, 0);
-}
-
-// A stream that hands out its bytes and then fails, like a disk error part-way.
-struct FailingSource {
-    std::string bytes;
-    std::size_t at = 0;
-};
-
-ssize_t read_then_fail(void* cookie, char* buf, std::size_t size) {
-    auto* s = static_cast<FailingSource*>(cookie);
-    if (s->at == s->bytes.size()) {
-        errno = EIO;
-        return -1;
-    }
-    std::size_t n = std::min(size, s->bytes.size() - s->at);
-    std::memcpy(buf, s->bytes.data() + s->at, n);
-    s->at += n;
-    return static_cast<ssize_t>(n);
-}
-
-TEST_F(LineStore, AReadErrorKeepsTheLinesReadBeforeIt) {
-    FailingSource source{"one\r\ntwo\r\nthr"};
-    cookie_io_functions_t io{read_then_fail, nullptr, nullptr, nullptr};
-    std::FILE* f = fopencookie(&source, "r", io);
-    ASSERT_NE(f, nullptr);
-    load_lines(f);
-    std::fclose(f);
-    EXPECT_EQ(stored_lines(), (Lines{"one", "two"}));
-    EXPECT_EQ(viewer_state.page_height, 2);
 }
 
 }  // namespace

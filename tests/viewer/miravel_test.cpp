@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,10 +107,23 @@ TEST(Miravel, HelpGoesToStandardOutput) {
         << r.out;
 }
 
-TEST(Miravel, ABadPathIsOneMessage) {
-    RunResult r = miravel({"/no/such/place.lef", "14", "1"}, "");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "\nError: Bad filename or path\n");
+// The DOS message on standard output, and on standard error which file and why.
+TEST(Miravel, ABadPathIsTheMessageAndTheReason) {
+    TempDir dir;
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {"/no/such/place.lef", "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {"/dev/tty", ""},  // a terminal, or no terminal at all: either way not a document
+    };
+    for (const auto& c : cases) {
+        RunResult r = miravel({c.path, "14", "1"}, "");
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.path;
+        EXPECT_TRUE(r.err.starts_with("miravel: " + c.path + ": " + c.reason)) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
 }
 
 TEST(Miravel, PagesThroughADocumentAndLeavesTheCredits) {
@@ -211,10 +225,11 @@ TEST(HostOptions, AnswerFromAScriptWithoutATerminal) {
         {env + bin("miravel") + " --help 2>&1", "MIRAVEL.EXE", "\n  ZEPH_LPT1 "},
         {env + bin("miravel") + " --version 2>&1", "miravel (Zeph disk tools) ",
          ", Documentation Viewer v2.00b 08/24/93\n"},
-        {env + bin("install") + " --help 2>&1", "Usage: install\n", "\n  ZEPH_DRIVE_x "},
+        {env + bin("install") + " --help 2>&1", "Usage: install [OPTION]... [DISK]...\n",
+         "\n  ZEPH_DRIVE_x "},
         {env + bin("install") + " --version 2>&1", "install (Zeph disk tools) ", ""},
         {env + bin("unpack") + " --version 2>&1", "unpack (Zeph disk tools) ", ""},
-        {env + bin("unpack") + " --help 2>&1", "usage: unpack FILE...", ""},
+        {env + bin("unpack") + " --help 2>&1", "Usage: unpack FILE...", ""},
     };
     for (const auto& c : cases) {
         RunResult r = run_script("set -o pipefail; " + c.script);
@@ -260,31 +275,39 @@ TEST(HostOptions, OtherwiseTheArgumentIsAPath) {
     }
 }
 
-// What is not a regular file or a pipe with a writer is refused at once; a pipe is read to its
-// end, or to a line end that does not come for 16 MiB.
-TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
+// What would wait for ever for a writer is refused at once; a pipe or a device is read as it
+// comes, to its end or for as long as the viewer is open, and a line that never ends is shown
+// on the rows it fills. The key comes after two seconds, which the reading counts as they pass.
+TEST(Miravel, ReadsPipesAndDevicesAndRefusesWhatWouldWaitForEver) {
     const std::string fifo = "d=$(mktemp -d); trap 'rm -r \"$d\"' EXIT; mkfifo \"$d/f\"; ";
     // A writer that holds the FIFO open before miravel starts, and leaves after a second.
     const std::string writer =
         "(exec 3<>\"$d/f\"; printf 'one\\ntwo\\n' >&3; sleep 1) & w=$!; "
         "until [ -e /proc/$w/fd/3 ]; do sleep 0.01; done; ";
+    const std::string more = "\u2192";  // the mark of a row that goes on with a line
     const struct {
         const char* what;
         std::string setup, params;
         int status;
         std::vector<std::string> rows;
+        bool endless = false;
     } cases[] = {
-        {"a device that never ends", "", "/dev/zero", 1, {}},
-        {"a character device", "", "/dev/null", 1, {}},
+        {"a device that never ends", "", "/dev/zero", 0, {"", more, more}, true},
+        {"a device that ends at once", "", "/dev/null", 0, {}},
         {"a FIFO without a writer", fifo, "\"$d/f\"", 1, {}},
         {"a FIFO with a writer", fifo + writer, "\"$d/f\"", 0, {"one", "two"}},
         {"a process substitution", "", "<(printf 'ab\\ncd\\r\\nef')", 0, {"ab", "cd", "ef"}},
-        {"an endless line on a pipe", "", "<(yes x | tr -d '\\n')", 0, {std::string(79, 'x')}},
+        {"an endless line on a pipe",
+         "",
+         "<(yes x | tr -d '\\n')",
+         0,
+         {std::string(79, 'x'), more + std::string(78, 'x'), more + std::string(78, 'x')},
+         true},
     };
     for (const auto& c : cases) {
         TempDir dir;
         std::string screen = dir.path() + "/screen.txt";
-        RunResult r = miravel_after(c.setup, c.params, "Esc", screen);
+        RunResult r = miravel_after(c.setup, c.params, "@2000 Esc", screen);
         EXPECT_EQ(r.status, c.status) << c.what;
         if (c.status == 1) {
             EXPECT_EQ(r.out, "\nError: Bad filename or path\n") << c.what;
@@ -293,8 +316,15 @@ TEST(Miravel, ReadsPipesAndRefusesWhatWouldNeverEnd) {
         auto shots = snapshots(screen);
         ASSERT_EQ(shots.size(), 2u) << c.what;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(trimmed(shots[0][1 + i]), c.rows[i]) << c.what;
-        EXPECT_EQ(trimmed(shots[0][1 + c.rows.size()]), "") << c.what;
+            EXPECT_EQ(trimmed(shots[0][1 + i]), c.rows[i]) << c.what << " row " << i + 2;
+        if (c.rows.size() < 3) {
+            EXPECT_EQ(trimmed(shots[0][1 + c.rows.size()]), "") << c.what;
+        }
+        // A line that never ends: the count so far with a "+", no percentage yet.
+        if (c.endless) {
+            EXPECT_NE(shots[0][23].find("\u258C   ? \u2590 %"), std::string::npos) << shots[0][23];
+            EXPECT_NE(shots[0][23].find("/ \u258C   1+ \u2590"), std::string::npos) << shots[0][23];
+        }
     }
 }
 
@@ -343,6 +373,89 @@ TEST(Miravel, ALinuxReadMeIsPagedAndSearched) {
     EXPECT_EQ(trimmed(shots[21][1]), "Line 141");
     EXPECT_EQ(trimmed(shots[22][1]), "Line 281");
     EXPECT_NE(shots[23][23].find("Search Complete!"), std::string::npos) << shots[23][23];
+}
+
+// Far beyond the DOS program's 5,000 lines: End reaches line 100,000, and a search finds the
+// word on line 97,000 (the only one that has it) on the page of its block, the figures in
+// their fields. The keys after End wait for the reading; Esc comes later, as a user's would.
+TEST(Miravel, AHundredThousandLinesToTheLastAndAWordOnLine97000) {
+    std::string doc;
+    for (int n = 1; n <= 100000; ++n)
+        doc += "Line " + std::to_string(n) + (n == 97000 ? " needle\n" : "\n");
+    TempDir dir;
+    std::string path = dir.write("big.log", doc);
+    std::string screen = dir.path("screen.txt");
+    RunResult r = miravel({path}, "End F2 \"needle\" Enter @100000 Esc @100001 Esc", screen);
+    EXPECT_EQ(r.status, 0);
+    auto shots = snapshots(screen);
+    ASSERT_EQ(shots.size(), 12u);  // End, F2, 6 letters, Enter, Esc at the find, Esc, the end
+    EXPECT_EQ(trimmed(shots[1][20]), "Line 100000");
+    // Six digits fill their fields.
+    EXPECT_NE(shots[1][23].find("\u258C 100 \u2590 % \u2588   \u2588  \u258C100000\u2590 / "
+                                "\u258C100000\u2590"),
+              std::string::npos)
+        << shots[1][23];
+    const auto& found = shots[9];
+    EXPECT_EQ(trimmed(found[1]), "Line 96981");
+    EXPECT_EQ(trimmed(found[20]), "Line 97000 needle");
+    EXPECT_EQ(found[26 + 20].substr(2 * 11, 12), "0E0E0E0E0E0E");
+    EXPECT_NE(found[23].find("\u258C     1 \u2590  Occurrences"), std::string::npos) << found[23];
+}
+
+// A document from standard input, in a pipe: with no parameter, "-" and /dev/stdin.
+TEST(Miravel, StandardInputIsADocument) {
+    for (const char* name : {"", "-", "/dev/stdin"}) {
+        TempDir dir;
+        std::string screen = dir.path("screen.txt");
+        RunResult r = miravel_after("printf 'one\\ntwo\\n' | ", name, "@2000 Esc", screen);
+        EXPECT_EQ(r.status, 0) << name;
+        auto shots = snapshots(screen);
+        ASSERT_EQ(shots.size(), 2u) << name;
+        EXPECT_EQ(trimmed(shots[0][1]), "one") << name;
+        EXPECT_EQ(trimmed(shots[0][2]), "two") << name;
+        EXPECT_EQ(trimmed(shots[0][3]), "") << name;
+    }
+}
+
+// With no terminal and no key script, a document from a pipe could not be viewed: one line
+// and status 2, rather than a headless display out of keys.
+TEST(Miravel, APipeWithNoTerminalForTheKeysIsSaidAtOnce) {
+    for (const char* params : {"", " -"}) {
+        RunResult r = run_script("printf 'one\\n' | setsid " + bin("miravel") + params + " 2>&1");
+        EXPECT_EQ(r.status, 2) << params;
+        EXPECT_EQ(r.out,
+                  "miravel: the document comes from standard input, and there is no terminal for "
+                  "the keys\n");
+    }
+}
+
+// Esc leaves at once while the document is still to come: the viewer reads the keys from the
+// start, whatever the pipe is doing. End waits for the rest, and Esc or Ctrl-Break stops that
+// wait (half a second on, as the reading counts the time), after which Esc leaves.
+TEST(Miravel, EscLeavesWhileTheDocumentIsStillToCome) {
+    for (const char* keys : {"Esc", "End @500 Esc @600 Esc", "End @500 CtrlBreak @600 Esc"}) {
+        auto started = std::chrono::steady_clock::now();
+        // The writer leaves the test's output alone, so that only miravel is waited for.
+        RunResult r = miravel_after("", "<(exec 2>/dev/null; sleep 60; echo x)", keys);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(r.status, 0) << keys;
+        EXPECT_LT(seconds, 10.0) << keys;
+        EXPECT_TRUE(r.out.ends_with("Last Compilation : 08/24/93\n")) << keys << r.out;
+    }
+}
+
+// ZEPH_INTRO=off starts the viewer at once: no intro, not even its line.
+TEST(Miravel, WithoutTheIntroTheViewerStartsAtOnce) {
+    TempDir dir;
+    std::string doc = dir.write("DOC.LEF", zeph::testing::numbered_lines(30));
+    zeph::testing::ProgramRun run{
+        "miravel", {doc}, {"ZEPH_DISPLAY=headless", "ZEPH_INTRO=off", "ZEPH_KEYS=Esc"}};
+    RunResult r = zeph::testing::run_program(run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(
+        r.out,
+        "Coded by Umberquill\nDoc. Viewer 1993\nVersion 2.00b\nLast Compilation : 08/24/93\n");
 }
 
 TEST(Manual, IsCp437TextWithCrLfLinesOfAtMost79Characters) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/active.h"
 #include "platform/printer/printer_port.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace zeph::testing {
@@ -165,6 +166,39 @@ TEST_F(Printing, ThePercentageDoneIsRoundedExactlyAtEveryLine) {
             EXPECT_EQ(at_23, " 58");
         }
     }
+}
+
+// The DOS program's fields held four digits of a 16-bit count; the count goes on past 65,535
+// and its figures grow into their fields.
+TEST_F(Printing, LinesPast65535AreAllPrintedAndCounted) {
+    load_numbered(70000);
+    print("@100000 x");  // 70 seconds of printing: the headless display's keys may not run out
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].ends_with("line 69999\r\nline 70000\r\n\f\r\n"));
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = jobs[0].find("\r\n\r\n\r\n", at)) != std::string::npos; at += 6)
+        ++breaks;
+    EXPECT_EQ(breaks, 70000u / 63);
+    const ScreenModel& s = final_screen();
+    EXPECT_EQ(row_text(s, 6, 30, 35), " 70000");  // the fields' insides
+    EXPECT_EQ(row_text(s, 6, 44, 49), " 70000");
+    EXPECT_EQ(row_text(s, 10, 48, 50), "100");
+}
+
+// A long line goes whole to the printer; a Linux document as the page shows it: tabs as
+// spaces, an overstruck character once.
+TEST_F(Printing, ALineGoesWholeAndALinuxLineAsShown) {
+    std::string long_line(300, 'w');
+    load({long_line, "x"});
+    print("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], long_line + "\r\nx\r\n\f\r\n");
+
+    TempDir dir;
+    load_document(dir.write("man.txt", "a\tb\nB\bB_\bU\n").c_str());
+    print("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], "a       b\r\nBU\r\n\f\r\n");
 }
 
 TEST_F(Printing, ALetterDoesNotStopPrintingAndEscStopsAfterTheCurrentLine) {

@@ -29,7 +29,7 @@ class SearchOptions : public ViewerTest {
     }
     struct Stored {
         bool case_sensitive, begin_to_end, begin_to_cursor, cursor_to_end, whole_word;
-        int from, to;
+        line_number from, to;
         bool operator==(const Stored&) const = default;
     };
     static Stored stored() {
@@ -121,11 +121,11 @@ class SearchOptionsRange : public SearchOptions, public ::testing::WithParamInte
 TEST_P(SearchOptionsRange, F10FixesTheRangeFromTheTopLineOfThePage) {
     const RangeCase& c = GetParam();
     load_numbered(c.lines);
-    viewer_state.bottom_line = static_cast<std::uint16_t>(c.bottom);
+    viewer_state.bottom_line = c.bottom;
     dialog(c.keys);
     EXPECT_EQ(viewer_state.search_from, c.from);
     EXPECT_EQ(viewer_state.search_to, c.to);
-    viewer_state.bottom_line = static_cast<std::uint16_t>(c.lines);  // the view moves on
+    viewer_state.bottom_line = c.lines;  // the view moves on
     dialog("Esc");
     EXPECT_EQ(marked(at_key(0)), c.marked);
     EXPECT_EQ(viewer_state.search_from, c.from);
@@ -139,8 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"BeginningToCursor", 100, 60, "Down Space Down Space F10", 1, 41, "3"},
         RangeCase{"BeginningToEnd", 100, 60, "F10", 1, 100, "2"},
         RangeCase{"ShortDocumentCursorIsLine1", 12, 12, "Down Space Down Space F10", 1, 1, "3"},
-        RangeCase{"ShortDocumentCursorToEnd", 12, 12, "Down Space Down Down Space F10", 1, 12,
-                  "4"}),
+        RangeCase{"ShortDocumentCursorToEnd", 12, 12, "Down Space Down Down Space F10", 1, 12, "4"},
+        RangeCase{"PastSixteenBitsCursorToEnd", 100000, 70019, "Down Space Down Down Space F10",
+                  70000, 100000, "4"},
+        RangeCase{"PastSixteenBitsBeginningToCursor", 100000, 99999, "Down Space Down Space F10", 1,
+                  99980, "3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchOptions, EscDropsEveryChangeAndClearsTheScreen) {

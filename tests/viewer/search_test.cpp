@@ -111,7 +111,7 @@ TEST_P(SearchPage, AnOccurrenceShowsItsFixedPage) {
     const ScreenModel& shown = shown_occurrence(c.count, c.line);
     EXPECT_EQ(viewer_state.bottom_line, c.bottom);
     EXPECT_EQ(line_number_on(shown, 2), c.first);
-    EXPECT_EQ(line_number_on(shown, std::min(c.count, PAGE_ROWS) + 1), c.bottom);
+    EXPECT_EQ(line_number_on(shown, std::min(c.count, page_rows()) + 1), c.bottom);
 }
 
 // Line 80 of 100 (and 75 of 95) is the last line before the last page: its own block shows it.
@@ -236,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchHighlight,
                          zeph::testing::named_by([](const HighlightCase& c) {
                              return "text " + std::to_string(c.fg) + " on " + std::to_string(c.bg);
                          }));
+
+// A line of 200 characters is searched whole: a word on its third row is found and lit there,
+// and so is one that goes on from its first row to its second.
+TEST_F(Search, AWordIsFoundAnywhereInALongLine) {
+    std::string line(200, '.');
+    line.replace(185, 7, "farword");
+    line.replace(75, 8, "wordwrap");
+    load({"first", line, "last"});
+    search("\"farword\" Enter Esc");
+    const ScreenModel& far = at_key(8);  // at Esc
+    EXPECT_EQ(status_count(far), "    1");
+    EXPECT_EQ(far.char_at(1, 5), 26);  // the line's third row
+    EXPECT_EQ(row_text(far, 5, 30, 36), "farword");
+    for (int col = 29; col <= 37; ++col)
+        EXPECT_EQ(far.attr_at(col, 5), col >= 30 && col <= 36 ? 0x0E : 0x07) << col;
+
+    search("\"wordwrap\" Enter Esc");
+    const ScreenModel& across = at_key(9);
+    EXPECT_EQ(row_text(across, 3, 76, 79) + row_text(across, 4, 2, 5), "wordwrap");
+    for (int col : {76, 79}) EXPECT_EQ(across.attr_at(col, 3), 0x0E) << col;
+    for (int col : {2, 5}) EXPECT_EQ(across.attr_at(col, 4), 0x0E) << col;
+    EXPECT_EQ(across.attr_at(1, 4), 0x07);  // the mark is not part of the line
+}
 
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper_case("abz AZ 09 \x81\xe1{"), "ABZ AZ 09 \x81\xe1{");

@@ -9,29 +9,23 @@
 
 #include "console/screen_model.h"
 #include "tests/support/headless_run.h"
+#include "viewer/line_store.h"
+#include "viewer/page_rows.h"
 #include "viewer/viewer_state.h"
 
 namespace zeph::testing {
 
 using namespace ::viewer;
 
-// A document in the viewer's line store, the search settings at their first values, and a
-// headless run that keeps a copy of the screen each time the program takes a key.
+// A document of lines as they are in the viewer's line store, the search settings at their first
+// values, and a headless run that keeps a copy of the screen each time the program takes a key.
 class ViewerTest : public ::testing::Test {
   protected:
     void load(const std::vector<std::string>& text) {
-        blocks_.clear();
         viewer_state = {};
-        for (const std::string& line : text) {
-            auto block = std::make_unique<Block>();
-            block->bytes[0] = static_cast<unsigned char>(line.size());
-            std::memcpy(block->bytes + 1, line.data(), line.size());
-            viewer_state.lines[++viewer_state.line_count] = &block->bytes;
-            blocks_.push_back(std::move(block));
-        }
-        viewer_state.page_height =
-            static_cast<std::uint8_t>(std::min<int>(PAGE_ROWS, viewer_state.line_count));
-        viewer_state.bottom_line = viewer_state.page_height;
+        store_lines(text);
+        viewer_state.page_height = rows_for_page();
+        set_page_bottom(viewer_state, first_page_bottom(viewer_state.page_height));
         viewer_state.text_fg = 7;
         viewer_state.text_bg = 0;
         viewer_state.range_begin_to_end = true;
@@ -64,10 +58,6 @@ class ViewerTest : public ::testing::Test {
     std::size_t keys_taken() const { return screens_.size(); }
 
   private:
-    struct Block {
-        line_block bytes;
-    };
-    std::vector<std::unique_ptr<Block>> blocks_;
     std::unique_ptr<HeadlessRun> run_;
     std::vector<ScreenModel> screens_;
 };

@@ -2,13 +2,15 @@
 //   unpack FILE...        unpacks each generic container in place
 //   unpack --act IN OUT   header container IN into OUT
 //   unpack --pic IN OUT   chunk-table container IN into OUT
-// The exit status is the operation's result (the largest, for several files).
+// The exit status is the operation's result (the largest, for several files); a file that is
+// not packed is nothing to do, 1.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,11 +27,22 @@ namespace {
 
 // Installed, the command is zeph-unpack; its usage and messages say the name it was started by.
 std::string usage(const std::string& command) {
-    return "usage: " + command + " FILE...        unpack each MIKT/MIKP file in place\n" +
-           "       " + command + " --act IN OUT   unpack an LZST/LZSP file into OUT (UNCS)\n" +
-           "       " + command + " --pic IN OUT   unpack an LZPX file into OUT (UNCP)\n" +
-           "Exit status: 0 unpacked, 1 nothing to do (already stored) or temporary file not\n"
-           "created, 2 failure.\n";
+    return "Usage: " + command + " FILE...\n" +       //
+           "       " + command + " --act IN OUT\n" +  //
+           "       " + command + " --pic IN OUT\n" +
+           "Unpacks the Zeph product's packed files outside an installation, with the\n"
+           "installer's decoder. Messages go to standard error; nothing waits for a key.\n"
+           "\n"
+           "  FILE...       unpack each MIKT/MIKP file in place\n"
+           "  --act IN OUT  unpack the LZST/LZSP file IN into OUT (UNCS)\n"
+           "  --pic IN OUT  unpack the LZPX file IN into OUT (UNCP)\n"
+           "  --            the arguments after it are files, also when they begin with -\n"
+           "  --help        this help, then exit\n"
+           "  --version     the version, then exit\n"
+           "\n"
+           "Exit status, the largest of the files given: 0 unpacked, 1 nothing to do (not\n"
+           "a packed file, or one already unpacked) or the temporary file not made, 2 a\n"
+           "failure or a usage error.\n";
 }
 
 // Messages go to standard error as they come; nothing waits for a key. The spinner turns
@@ -112,16 +125,50 @@ int run_pair(CommandLineHost& cli, const std::string& command, std::string_view 
     return result;
 }
 
+// A usage error: one line, and where to look.
+int refuse(const std::string& command, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", command.c_str(),
+                 why.c_str(), command.c_str());
+    return 2;
+}
+
+// The files of FILE...: "--" ends the options; an option there, or "-", is a usage error.
+std::optional<std::string> files_of(const std::vector<std::string_view>& args,
+                                    std::vector<std::string>& files) {
+    bool options = true;
+    for (std::string_view arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (arg == "-") {
+            return "'-' is not a file: files are unpacked in place, never standard input";
+        } else if (options && (arg == "--act" || arg == "--pic")) {
+            return std::string(arg) + " stands first, with IN and OUT";
+        } else if (options && arg.starts_with("-")) {
+            return "unknown option '" + quoted(std::string(arg).c_str()) + "'";
+        } else {
+            files.emplace_back(arg);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     zeph::ProgramAbout about{"unpack", usage, nullptr, ""};
-    if (auto status = zeph::answer_host_option(argc, argv, about)) return *status;
     const std::string command = zeph::command_name(argc, argv, about.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(usage(command).c_str(), args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+    for (std::string_view arg : args) {
+        if (arg == "--") break;
+        if (arg != "--help" && arg != "-h" && arg != "--version") continue;
+        char help[] = "--help", version[] = "--version";
+        char* answer[] = {argc > 0 ? argv[0] : nullptr, arg == "--version" ? version : help,
+                          nullptr};
+        return *zeph::answer_host_option(2, answer, about);
+    }
+    if (args.empty()) {
+        std::fputs(usage(command).c_str(), stderr);
+        return 2;
     }
     CommandLineHost cli(command);
     zeph::Active<zeph::UncompressHost> active(cli.host());
@@ -130,20 +177,32 @@ int main(int argc, char** argv) {
             std::fputs(usage(command).c_str(), stderr);
             return 2;
         }
+        if (args[1] == "-" || args[2] == "-")
+            return refuse(command,
+                          "'-' is not a file: IN and OUT are files, never standard input "
+                          "or output");
         return run_pair(cli, command, args[0], argv[2], argv[3]);
     }
+    std::vector<std::string> files;
+    if (auto why = files_of(args, files)) return refuse(command, *why);
+    if (files.empty()) {
+        std::fputs(usage(command).c_str(), stderr);
+        return 2;
+    }
     int worst = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (refused_as_not_regular(command, argv[i])) {
+    for (const std::string& file : files) {
+        if (refused_as_not_regular(command, file.c_str())) {
             worst = 2;
             continue;
         }
-        int result = zeph::UncompressAll(argv[i]);
+        int result = zeph::UncompressAll(file);
         cli.end_spinner();
-        // The operation says nothing of a file that is not a generic container.
+        // The operation says nothing of a file that is not a generic container: there is
+        // nothing to do, as for a file already unpacked (a second run).
         if (!cli.take_shown() && result == 2) {
             std::fprintf(stderr, "%s: %s is not a packed file (no MIKT or MIKP magic)\n",
-                         command.c_str(), quoted(argv[i]).c_str());
+                         command.c_str(), quoted(file.c_str()).c_str());
+            result = 1;
         }
         worst = std::max(worst, result);
     }

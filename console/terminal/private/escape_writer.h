@@ -32,8 +32,8 @@ class EscapeWriter {
     void attribute(std::uint8_t attr);
     // The terminal's own colours.
     void default_colours();
-    // A CP437 code at the cursor, as its glyph; count of them in a row (repeated by the
-    // terminal where it can and that is shorter).
+    // A CP437 code at the cursor, as its glyph; count of them in a row (an ASCII one repeated
+    // by the terminal where it can and that is shorter).
     void glyph(std::uint8_t code, int count = 1);
     // The cursor's column and row, 0 where not known.
     int column() const { return col_; }

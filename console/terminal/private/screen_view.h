@@ -6,15 +6,17 @@
 
 namespace zeph {
 
-// The part of the PC's 80x25 screen that a terminal shows at its top-left: all of it on a
-// terminal that large, else a block of the terminal's size. Rows and columns are 1-based.
+// The part of the PC's screen (80 columns of screen_rows) that a terminal shows at its
+// top-left: all of it on a terminal that large, else a block of the terminal's size. Rows and
+// columns are 1-based.
 struct ScreenView {
     int first_column = 1, first_row = 1;
     int columns = ScreenModel::kColumns, rows = ScreenModel::kRows;
+    int screen_rows = ScreenModel::kRows;
 
     bool whole() const {
         return first_column == 1 && first_row == 1 && columns == ScreenModel::kColumns &&
-               rows == ScreenModel::kRows;
+               rows == screen_rows;
     }
     bool shows(int col, int row) const {
         return col >= first_column && col < first_column + columns && row >= first_row &&

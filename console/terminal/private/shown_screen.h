@@ -10,8 +10,9 @@
 namespace zeph {
 
 // What the terminal shows of the 80x25 screen, so that an update sends only the cells that
-// changed. Scrolls of whole-width windows are replayed with the terminal's own scrolling;
-// blanks to the end of a row are erased rather than written where the colours allow.
+// changed. Scrolls of whole-width windows are replayed with the terminal's own scrolling, and
+// rows drawn anew (a page on) are scrolled in where that is shorter; blanks to the end of a row
+// are erased rather than written where the colours allow.
 class ShownScreen {
   public:
     ShownScreen() { invalidate(); }
@@ -32,7 +33,26 @@ class ShownScreen {
     const Cell& at(int col, int row) const {
         return cells_[(row - 1) * ScreenModel::kColumns + col - 1];
     }
+    // Rows top..bottom moved by count (down: towards the bottom).
+    struct Block {
+        int top, bottom, count;
+        bool down;
+    };
+    // The whole update, the blocks scrolled first: each in one scroll (replay), or with its
+    // new lines fed in at the region's edge one at a time, each written as it comes in.
+    void draw(const ScreenModel& screen, const std::vector<Block>& blocks, bool feed_lines,
+              const ScreenView& view, EscapeWriter& w);
     void replay(int top, int bottom, bool down, int count, EscapeWriter& w);
+    void feed(const ScreenModel& screen, const Block& b, const ScreenView& view, EscapeWriter& w);
+    // For each block of rows that changed, the scrolls that might show it for fewer bytes: by
+    // the distances its new rows are shown away from their places, and by its whole height.
+    std::vector<std::vector<Block>> scroll_options(const ScreenModel& screen,
+                                                   const EscapeWriter& w) const;
+    // The update with the scrolls of those options that make it shortest.
+    void draw_shortest(const ScreenModel& screen, const ScreenView& view, EscapeWriter& w);
+    // Whether shown needs drawing again to show ch in attr.
+    static bool differs(const Cell& shown, std::uint8_t ch, std::uint8_t attr,
+                        const EscapeWriter& w);
     struct Run {
         int row, first, last;
         int erase_from = 0;  // from this column on, the row is erased (0: written to last)
@@ -55,7 +75,7 @@ class ShownScreen {
                       const std::vector<bool>* keep = nullptr);
     bool run_in_attribute(const ScreenModel& screen, const Run& run, int attr) const;
 
-    std::array<Cell, ScreenModel::kColumns * ScreenModel::kRows> cells_;
+    std::array<Cell, ScreenModel::kColumns * ScreenModel::kMaxRows> cells_;
 };
 
 }  // namespace zeph

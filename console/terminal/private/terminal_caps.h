@@ -42,17 +42,22 @@ struct TerminalCaps {
                 restore_cursor =
                     "\x1b"
                     "8";
-    // The terminal repeats the last character with ANSI's REP (ESC [ n b).
+    // The terminal repeats the last character with ANSI's REP (ESC [ n b), an ASCII one at
+    // least.
     bool repeats = false;
     // Cursor addressing is ANSI's: the short relative forms (CR, ESC [ n C) work as well.
     bool ansi_cursor = true;
     // The number of colours the entry gives (0: none); -1 without an entry.
     int colours = -1;
     std::vector<KeySequence> keys;  // the entry's key sequences
+    // The terminal speaks xterm's mouse protocol (the entry's kmous), so its wheel can send Up
+    // and Down on the alternate screen (DECSET 1007) with no mouse reporting.
+    bool alternate_scroll = true;
 };
 
 // The capabilities of the terminal named term (the value of $TERM); xterm's when terminfo has
-// no entry of that name.
-TerminalCaps terminal_caps(std::string_view term);
+// no entry of that name. in_screen: the program runs in a GNU screen window ($STY set), where
+// TERM often names the outer terminal; screen has no REP.
+TerminalCaps terminal_caps(std::string_view term, bool in_screen = false);
 
 }  // namespace zeph

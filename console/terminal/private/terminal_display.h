@@ -39,6 +39,8 @@ class TerminalDisplay final : public Display {
     bool break_waiting() override;
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
+    bool wait_input() override;
+    int rows() override;
     void flush_keys() override;
     void bell() override;
     void set_title(const std::string& title) override;

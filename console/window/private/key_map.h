@@ -9,9 +9,10 @@
 
 namespace zeph {
 
-// What a key typed in the window means: a key for the program, or one of the host's own.
+// What a key typed in the window means: a key for the program, or one of the host's own (the
+// disk change, full screen, a paste of the clipboard, a picture of the screen).
 struct KeyAction {
-    enum class Kind { key, disk_change, full_screen };
+    enum class Kind { key, disk_change, full_screen, paste, screenshot };
     Kind kind = Kind::key;
     Key key{};
 };
@@ -31,5 +32,13 @@ class KeyMap {
     std::uint8_t pending_scan_ = 0;
     bool drop_text_ = false;  // the key event gave its own key already
 };
+
+// The most keys a paste types: the programs' fields are one line long.
+constexpr std::size_t kPasteLimit = 1000;
+
+// Text pasted (UTF-8) as keys: each character in its PC form, as a document's characters are
+// shown; characters that have none and control characters are left out, but for line ends and
+// tabs, which are blanks between words (the fields are one line).
+std::vector<Key> pasted_keys(std::string_view utf8);
 
 }  // namespace zeph

@@ -9,12 +9,14 @@
 #include "console/picture/cp437_font.h"
 #include "console/picture/text_picture.h"
 #include "console/window/private/key_map.h"
+#include "console/window/private/picture_fit.h"
 #include "console/window/private/scaled_picture.h"
 #include "console/window/window_display.h"
 #include "platform/core/clock.h"
 #include "platform/picture/indexed_image.h"
 #include "platform/picture/rgb_image.h"
 
+struct SDL_Rect;
 struct SDL_Window;
 union SDL_Event;
 
@@ -27,9 +29,11 @@ class WindowDisplay final : public Display {
     // The status a program ends with when its window is closed: as a shell reports a process
     // ended by SIGTERM.
     static constexpr int kClosedStatus = 128 + 15;
+    // How long the title tells where a picture of the screen went.
+    static constexpr std::uint64_t kNoteUs = 2'000'000;
 
     // Throws std::runtime_error with a one-line message when no window can be had (no display
-    // server).
+    // server, or one that cannot be reached or refuses the connection).
     WindowDisplay(Clock& clock, Options options);
     ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
@@ -41,6 +45,7 @@ class WindowDisplay final : public Display {
     void set_picture_source(const PictureSource* source) override { picture_ = source; }
     void frame_shown() override;
     void set_title(const std::string& title) override;
+    void set_close_question(const CloseQuestion* question) override { question_ = question; }
     void finish(const ScreenModel& screen, bool full_screen) override;
 
     std::optional<Key> peek_key() override;
@@ -48,13 +53,26 @@ class WindowDisplay final : public Display {
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
+    int rows() override { return options_.rows > 0 ? options_.rows : ScreenModel::kRows; }
 
   private:
     void open_window();
+    // The window's size on a desktop with this room.
+    PictureRect opening(const SDL_Rect& room) const;
+    // Once a window manager has framed the new window: a frame that does not fit on the desktop
+    // is made to, the window smaller, so that the title bar and the last rows are in view.
+    void fit_frame();
     // Handles the events waiting, after waiting up to timeout_ms for the first (0: none, -1:
     // no limit).
     void pump(int timeout_ms);
     void handle(const SDL_Event& event);
+    void key_down(const SDL_Event& event);
+    // A close of the window: ends the program, after asking when a question is set.
+    void close_asked();
+    // Types the clipboard's text (selection: the text selected, X's primary selection, first).
+    void paste(bool selection);
+    void take_screenshot();
+    void pointer(bool shown);
     // Lets the clock run until stop() or the deadline (none: until stop()), drawing the blinks
     // and feeding the sound meanwhile; true when stop() ended it.
     bool wait(std::optional<std::uint64_t> deadline_us, const std::function<bool()>& stop);
@@ -62,8 +80,9 @@ class WindowDisplay final : public Display {
     void show(bool fresh);
     bool graphics() const { return picture_ && picture_->showing(); }
     bool find_break(bool take);
-    // The program, and the disks in the changer drives.
+    // The program, and the disks in the changer drives, or that it has ended; and a note.
     std::string title() const;
+    void show_title();
 
     Clock& clock_;
     Options options_;
@@ -71,14 +90,23 @@ class WindowDisplay final : public Display {
     ScaledPicture scaled_;
     const ScreenModel* screen_ = nullptr;
     const PictureSource* picture_ = nullptr;
+    const CloseQuestion* question_ = nullptr;
     IndexedImage indexed_;
     RgbImage frame_;
     KeyMap key_map_;
     std::deque<Key> keys_;
     std::string disks_;
+    std::string note_;  // for a moment after the title's other words
+    std::uint64_t note_until_us_ = 0;
     bool full_screen_ = false;  // the program left the plain-line phase
     bool closed_ = false;
-    bool stale_ = true;  // the window was exposed or resized: draw it all again
+    bool ended_ = false;     // the program has ended: its last screen stays
+    bool end_seen_ = false;  // and a key or a close came for it
+    bool pointer_shown_ = true;
+    std::optional<std::uint64_t> unframed_since_us_;  // the window is new, its frame unknown
+    std::uint64_t monitor_frame_us_ = 0;  // the monitor's frame: no more pictures are drawn
+    std::uint64_t next_frame_us_ = 0;     // when the next graphics frame may be drawn
+    bool stale_ = true;                   // the window was exposed or resized: draw it all again
     // What the window shows now.
     bool shown_graphics_ = false;
     std::uint64_t shown_generation_ = 0;

@@ -91,5 +91,39 @@ TEST(EscapeWriter, EightColoursShowBrightForegroundsAsBold) {
     EXPECT_EQ(w.take(), "\x1b[0;1;33;44m\x1b[22;33m\x1b[5;41m");
 }
 
+// A run of one glyph is repeated (REP) only where the terminal is known to repeat it: an ASCII
+// character, on an entry with rep, outside GNU screen (which has no REP under any TERM). tmux
+// with TERM=xterm-256color repeats no other character: a frame line of ▀ goes out whole.
+struct RepeatCase {
+    const char* name;
+    const char* term;
+    bool in_screen;
+    bool repeats_ascii;
+};
+
+class Repeats : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(Repeats, OnlyAnAsciiRunWhereTheTerminalRepeatsIt) {
+    const RepeatCase& c = GetParam();
+    for (const bool ascii : {true, false}) {
+        EscapeWriter w(ColourDepth::ansi16, terminal_caps(c.term, c.in_screen));
+        w.glyph(ascii ? '-' : 0xDF, 50);
+        const std::string one = ascii ? "-" : "\u2580";
+        std::string whole;
+        for (int i = 0; i < 50; ++i) whole += one;
+        EXPECT_EQ(w.take(), ascii && c.repeats_ascii ? one + "\x1b[49b" : whole)
+            << (ascii ? "ASCII" : "non-ASCII");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Repeats,
+    ::testing::Values(RepeatCase{"Xterm256", "xterm-256color", false, true},
+                      RepeatCase{"Xterm256InScreen", "xterm-256color", true, false},
+                      RepeatCase{"Tmux256", "tmux-256color", false, false},
+                      RepeatCase{"Screen256", "screen-256color", false, false},
+                      RepeatCase{"NoEntry", "zeph-no-such-terminal", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zeph

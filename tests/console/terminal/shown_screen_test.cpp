@@ -21,6 +21,12 @@ struct Drawn {
         shown.update(model, model.take_scrolls(), writer);
         return writer.take();
     }
+    // The model drawn afresh, as after a redraw: no scroll that shows it for fewer bytes is
+    // looked for, so the writer's scroll region stays as it was.
+    void redraw() {
+        shown.invalidate();
+        update();
+    }
 };
 
 std::size_t count(const std::string& s, const std::string& what) {
@@ -31,7 +37,7 @@ std::size_t count(const std::string& s, const std::string& what) {
 
 TEST(ShownScreen, FirstUpdateDrawsEveryCell) {
     ScreenModel model;
-    for (int i = 0; i < ScreenModel::kBytes; i += 2) model.putcell(i, '.', 0x07);
+    for (int i = 0; i < model.byte_count(); i += 2) model.putcell(i, '.', 0x07);
     ShownScreen shown;
     EscapeWriter w(ColourDepth::ansi16);
     shown.update(model, {}, w);
@@ -81,7 +87,7 @@ TEST(ShownScreen, WholeWidthScrollIsTheTerminalsOwnPlusOneLine) {
         d.model.gotoxy(1, r);
         for (char c : "line " + std::to_string(r)) d.model.put(static_cast<std::uint8_t>(c));
     }
-    d.update();
+    d.redraw();
     d.model.window(1, 3, 80, 22);
     d.model.delline();  // at the window's top: the rows below move up
     d.model.gotoxy(1, 20);
@@ -105,6 +111,88 @@ TEST(ShownScreen, WholeWidthScrollIsTheTerminalsOwnPlusOneLine) {
     d.model.insline();
     d.model.window(1, 1, 80, 25);
     EXPECT_NE(d.update().find("\x1b[3H\x1bM"), std::string::npos);
+}
+
+// Line n of a document: its number and words that differ from line to line.
+std::string doc_line(int n) {
+    static const char* const kWords[] = {"of the text, in words", "that say little",
+                                         "and end a paragraph."};
+    return std::to_string(n) + ' ' + kWords[n % 3];
+}
+
+// A document's page on rows 2-21, its lines from `top`, in attr.
+void draw_page(ScreenModel& model, int top, std::uint8_t attr = 0x07) {
+    for (int r = 2; r <= 21; ++r) {
+        for (int c = 1; c <= 80; ++c) model.putcell(ScreenModel::offset(c, r), ' ', attr);
+        const std::string text = doc_line(top + r - 2);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            model.putcell(ScreenModel::offset(1 + static_cast<int>(i), r),
+                          static_cast<std::uint8_t>(text[i]), attr);
+    }
+}
+
+TEST(ShownScreen, APageDrawnAnewIsFedInAtTheRegionsBottom) {
+    Drawn d;
+    draw_page(d.model, 1);
+    d.redraw();
+    draw_page(d.model, 21);
+    const std::string out = d.update();
+    // Each line a line feed and a carriage return on row 21, no cursor address.
+    EXPECT_EQ(out.rfind("\x1b[?25l\x1b[2;21r\x1b[21H\n" + doc_line(21) + "\n\r" + doc_line(22), 0),
+              0u)
+        << out;
+    EXPECT_EQ(count(out, "\n"), 20u) << out;
+    EXPECT_EQ(count(out, "H"), 2u) << out;  // to row 21, and the cursor home at the end
+    EXPECT_NE(out.find("\n\r" + doc_line(40)), std::string::npos) << out;
+}
+
+TEST(ShownScreen, APageThatKeepsSomeLinesSendsOnlyTheNewOnes) {
+    for (int lines : {5, -5}) {
+        Drawn d;
+        draw_page(d.model, 30);
+        d.redraw();
+        draw_page(d.model, 30 + lines);
+        const std::string out = d.update();
+        SCOPED_TRACE(out);
+        const bool on = lines > 0;
+        // On: lines 50-54 come in at the bottom; back: lines 25-29 at the top, the last first.
+        EXPECT_EQ(count(out, on ? "\n" : "\x1bM"), 5u);
+        for (int n = 25; n < 55; ++n) {
+            const bool is_new = on ? n >= 50 : n < 30;
+            EXPECT_EQ(out.find(doc_line(n)) != std::string::npos, is_new) << n;
+        }
+        if (!on) {
+            EXPECT_LT(out.find(doc_line(29)), out.find(doc_line(25)));
+        }
+    }
+}
+
+TEST(ShownScreen, RowsThatChangeInPlaceAreNotScrolled) {
+    Drawn d;
+    draw_page(d.model, 1);
+    d.redraw();
+    for (int r = 2; r <= 21; ++r) d.model.putcell(ScreenModel::offset(40, r), '*', 0x07);
+    const std::string out = d.update();
+    EXPECT_EQ(out.find("r\x1b["), std::string::npos) << out;  // no region
+    EXPECT_EQ(count(out, "*"), 20u);
+    EXPECT_LT(out.size(), 20u * 10u) << out;
+}
+
+TEST(ShownScreen, LinesFedInComeInTheirOwnColours) {
+    Drawn d(ColourDepth::palette256);
+    draw_page(d.model, 1, 0x1F);  // white on blue
+    d.redraw();
+    d.model.textattr(0x05);  // the terminal left in other colours
+    d.model.gotoxy(1, 24);
+    d.model.put('5');
+    d.update();
+    draw_page(d.model, 21, 0x1F);
+    const std::string out = d.update();
+    // The colours are set before the first line feed, so that the rows it frees are blue: the
+    // blanks after each line are not sent.
+    EXPECT_LT(out.find("48;5;19"), out.find('\n')) << out;
+    EXPECT_EQ(out.find("     "), std::string::npos) << out;
+    EXPECT_EQ(d.update(), "");
 }
 
 TEST(ShownScreen, ChangesInTheCurrentColoursGoFirst) {
@@ -137,6 +225,9 @@ TEST(ShownScreen, SeveralScrollsOfOneBlockGoTogether) {
 TEST(ShownScreen, NarrowWindowScrollRedrawsItsCells) {
     Drawn d;
     d.model.putcell(ScreenModel::offset(12, 6), 'q', 0x07);
+    // Beside the window the rows stay: no scroll of whole rows shows the new screen.
+    d.model.putcell(ScreenModel::offset(2, 5), 'k', 0x07);
+    d.model.putcell(ScreenModel::offset(2, 6), 'j', 0x07);
     d.update();
     d.model.window(10, 5, 20, 10);
     d.model.delline();
@@ -147,7 +238,7 @@ TEST(ShownScreen, NarrowWindowScrollRedrawsItsCells) {
 
 TEST(ShownScreen, InvalidateRedrawsAll) {
     Drawn d;
-    for (int i = 0; i < ScreenModel::kBytes; i += 2) d.model.putcell(i, '.', 0x07);
+    for (int i = 0; i < d.model.byte_count(); i += 2) d.model.putcell(i, '.', 0x07);
     d.update();
     d.shown.invalidate();
     EXPECT_GT(d.update().size(), 2000u);
@@ -192,7 +283,7 @@ TEST(ShownScreen, TheRowAScrollFreesIsKnownBlankInTheCurrentColours) {
     Drawn d;
     for (int r = 2; r <= 21; ++r)
         for (int col = 1; col <= 40; ++col) d.model.putcell(ScreenModel::offset(col, r), 'o', 0x07);
-    d.update();
+    d.redraw();
     d.model.window(1, 2, 80, 21);
     d.model.gotoxy(1, 1);
     d.model.delline();
@@ -230,13 +321,9 @@ TEST(ShownScreen, ALongRunOfOneGlyphIsRepeatedByTheTerminalThatCan) {
         caps.repeats = repeats;
         Drawn d(ColourDepth::ansi16, caps);
         for (int col = 11; col <= 60; ++col)
-            d.model.putcell(ScreenModel::offset(col, 23), 0xDF, 0x70);  // ▀
+            d.model.putcell(ScreenModel::offset(col, 23), '=', 0x70);
         std::string out = d.update();
-        const std::size_t glyphs = repeats ? 1 : 50;
-        std::size_t n = 0;
-        for (auto p = out.find("\u2580"); p != std::string::npos; p = out.find("\u2580", p + 1))
-            ++n;
-        EXPECT_EQ(n, glyphs) << out;
+        EXPECT_EQ(count(out, "="), repeats ? 1u : 50u) << out;
         EXPECT_EQ(out.find("\x1b[49b") != std::string::npos, repeats) << out;
     }
 }

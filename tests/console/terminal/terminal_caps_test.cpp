@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b[?1049h", "\x1b[?25l", "\x1b[1 q", true, "\x1b[H", 71}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The wheel's alternate scroll mode goes to the terminals that speak xterm's mouse protocol.
+TEST(TerminalCaps, AlternateScrollWhereTheEntryHasTheMouseKey) {
+    for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color", "linux", ""})
+        EXPECT_TRUE(terminal_caps(term).alternate_scroll) << term;
+    EXPECT_FALSE(terminal_caps("vt100").alternate_scroll);
+}
+
 TEST(TerminalCaps, ATerminalWithoutCursorAddressingIsRefused) {
     EXPECT_EQ(terminal_caps("dumb").refusal,
               "terminal: TERM=dumb has no cursor addressing: it cannot show the full screen");

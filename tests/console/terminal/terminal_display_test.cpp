@@ -200,13 +200,35 @@ TEST(TerminalDisplay, PlainLinesThenTheFullScreenThenTheFinalRows) {
     for (char c : std::string("Bye")) s.put(static_cast<std::uint8_t>(c));
     d.present(s);
     std::string full = pty.output();
-    EXPECT_EQ(full.rfind("\x1b[?1049h\x1b[?7l", 0), 0u);
+    // The wheel as Up and Down (alternate scroll), asked for with the alternate screen.
+    EXPECT_EQ(full.rfind("\x1b[?1049h\x1b[?7l\x1b[?1007h", 0), 0u);
     EXPECT_NE(full.find("Bye"), std::string::npos);
     d.finish(s, true);
     std::string end = pty.output();
     auto leave = end.find("\x1b[?1049l");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_EQ(end.substr(leave + 8, 5), "Bye\r\n");
+    EXPECT_LT(end.find("\x1b[?1007l"), leave);
+}
+
+// The rows offered a program that follows the screen's height: the terminal's from 20 to 60,
+// 25 below that (the screen is cut), or the setting's; a resize is seen at once.
+TEST(TerminalDisplay, OffersItsHeightFromTwentyToSixtyRows) {
+    const struct {
+        int rows, fixed, offered;
+    } cases[] = {{40, 0, 40}, {24, 0, 24}, {20, 0, 20}, {19, 0, 25}, {100, 0, 60}, {24, 50, 50}};
+    for (const auto& c : cases) {
+        Pty pty(80, c.rows);
+        TerminalDisplay::Options o = on(pty);
+        o.rows = c.fixed;
+        TerminalDisplay d(clock, o);
+        EXPECT_EQ(d.rows(), c.offered) << c.rows << " rows, ZEPH_ROWS " << c.fixed;
+    }
+    Pty pty(80, 40);
+    TerminalDisplay d(clock, on(pty));
+    pty.resize(80, 30);
+    ::raise(SIGWINCH);
+    EXPECT_EQ(d.rows(), 30);
 }
 
 TEST(TerminalDisplay, SmallTerminalShowsThePartThatFitsTakesKeysAndRedrawsWhenResized) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Text {
 using Event = std::variant<Down, Text>;
 
 // What the events amount to, written as the BIOS's words ("1E61" for a), "break" for Ctrl-Break,
-// "disks" and "full" for the host's own keys.
+// "disks", "full", "paste" and "picture" for the host's own keys.
 std::string outcome(const std::vector<Event>& events) {
     KeyMap map;
     std::string out;
@@ -44,7 +45,11 @@ std::string outcome(const std::vector<Event>& events) {
                 word(a->key);
             } else {
                 if (!out.empty()) out += ' ';
-                out += a->kind == KeyAction::Kind::disk_change ? "disks" : "full";
+                using K = KeyAction::Kind;
+                out += a->kind == K::disk_change   ? "disks"
+                       : a->kind == K::full_screen ? "full"
+                       : a->kind == K::paste       ? "paste"
+                                                   : "picture";
             }
         } else {
             for (Key k : map.text(std::get<Text>(e).utf8)) word(k);
@@ -131,8 +136,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pause_alone_is_nothing", {Down{SDL_SCANCODE_PAUSE, SDLK_PAUSE}}, ""},
         Case{"ctrl_f4_changes_disks", {Down{SDL_SCANCODE_F4, SDLK_F4, kCtrl}}, "disks"},
         Case{"alt_enter_full_screen", {Down{SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt}}, "full"},
+        Case{"ctrl_f5_takes_a_picture", {Down{SDL_SCANCODE_F5, SDLK_F5, kCtrl}}, "picture"},
+        Case{"shift_insert_and_ctrl_shift_v_paste",
+             {Down{SDL_SCANCODE_INSERT, SDLK_INSERT, kShift},
+              Down{SDL_SCANCODE_V, SDLK_v, kCtrl | kShift}, Text{"V"}},
+             "paste paste"},
         Case{"modifier_alone_is_nothing", {Down{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift}}, ""}),
     testing::named_by([](const auto& c) { return std::string(c.name); }));
+
+// The pasted keys as the CP437 bytes they type; every one without a scan code.
+std::string typed(std::string_view utf8) {
+    std::string out;
+    for (Key k : pasted_keys(utf8)) {
+        EXPECT_EQ(k.bios_word() >> 8, 0);
+        out += static_cast<char>(k.bios_word() & 0xFF);
+    }
+    return out;
+}
+
+TEST(PastedKeys, TypeEachCharacterInItsPcFormLineEndsAsBlanks) {
+    const struct {
+        const char* utf8;
+        const char* expected;
+    } cases[] = {
+        {"colour\xE2\x80\x93options\xE2\x80\xA6", "colour-options..."},  // look-alikes
+        {"caf\xC3\xA9 \xC2\xBD", "caf\x82 \xAB"},                        // CP437's own
+        {"one\r\ntwo\tthree\n", "one two three"},  // line ends and tabs between words only
+        {"\xE4\xB8\xADx\xF0\x9F\x98\x80", "x"},    // no form: left out
+        {"e\xCC\x81", "e"},                        // a combining accent has no width
+        {"a\x1B[1mb\x07", "a[1mb"},                // other control characters left out
+        {"\xFF\xFEok", "ok"},                      // not UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(typed(c.utf8), c.expected) << c.utf8;
+}
+
+TEST(PastedKeys, AtMostTheLimit) {
+    EXPECT_EQ(pasted_keys(std::string(5000, 'x')).size(), kPasteLimit);
+    EXPECT_EQ(pasted_keys(std::string(kPasteLimit - 1, 'x') + "\xE2\x80\xA6").size(), kPasteLimit);
+}
 
 }  // namespace
 }  // namespace zeph

@@ -3,16 +3,37 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "console/window/private/picture_fit.h"
 
 namespace zeph {
 namespace {
 
-TEST(FitPicture, FourThirdsAtAWholeMultipleOfTheLinesWhereOneFits) {
+constexpr PictureShape kText{400, 4, 3};
+
+TEST(FitPicture, SharpAndSmoothTakeTheLargestFourThirdsThatFits) {
+    struct Case {
+        int w, h;
+        PictureRect expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, {240, 0, 1440, 1080}},  // a full screen: its whole height
+        {1366, 768, {171, 0, 1024, 768}},   {1600, 1200, {0, 0, 1600, 1200}},
+        {1000, 1000, {0, 125, 1000, 750}},  // taller: bars above and below
+        {801, 533, {45, 0, 711, 533}},      {300, 400, {0, 87, 300, 225}},
+    };
+    for (Scaling scaling : {Scaling::sharp, Scaling::smooth})
+        for (const auto& c : cases)
+            EXPECT_EQ(fit_picture(c.w, c.h, kText, scaling), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(FitPicture, PixelsTakeAWholeMultipleOfTheLinesWhereOneFits) {
     struct Case {
         int w, h;
         PictureRect expected;
@@ -27,7 +48,86 @@ TEST(FitPicture, FourThirdsAtAWholeMultipleOfTheLinesWhereOneFits) {
         {300, 400, {0, 87, 300, 225}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fit_picture(c.w, c.h, 400), c.expected) << c.w << "x" << c.h;
+        EXPECT_EQ(fit_picture(c.w, c.h, kText, Scaling::pixels), c.expected) << c.w << "x" << c.h;
+}
+
+// A text picture of more rows keeps the cells' shape: 50 rows are half as wide for their height.
+TEST(FitPicture, TheShapeDecidesTheWidth) {
+    EXPECT_EQ(fit_picture(1920, 1080, {800, 1600, 2400}, Scaling::sharp),
+              (PictureRect{600, 0, 720, 1080}));
+}
+
+TEST(OpeningSize, AWholeMultipleOfTheLinesAtLeastThePcsWidthElseTheLargestThatFits) {
+    struct Case {
+        int w, h;
+        Scaling scaling;
+        int expected_w, expected_h;
+    };
+    const Case cases[] = {
+        {1920, 1080, Scaling::sharp, 1067, 800},    // twice the lines; full screen fills it
+        {2560, 1440, Scaling::smooth, 1600, 1200},  // three times
+        {1366, 768, Scaling::sharp, 1024, 768},     // once would be 533 wide: the largest
+        {1280, 770, Scaling::sharp, 1027, 770},
+        {800, 500, Scaling::sharp, 667, 500},    // a desktop smaller than the PC's picture
+        {1366, 768, Scaling::pixels, 533, 400},  // the old look
+    };
+    for (const auto& c : cases) {
+        const PictureRect r = opening_size(c.w, c.h, kText, c.scaling);
+        EXPECT_EQ((std::pair{r.w, r.h}), (std::pair{c.expected_w, c.expected_h}))
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST(OpeningSize, ATallerScreenOpensWithinTheDesktop) {
+    // 50 rows: 800 scan lines, the cells of 80x25 at 4:3; 720 wide would be 1080 high.
+    const PictureRect r = opening_size(1366, 768, {800, 1600, 2400}, Scaling::sharp);
+    EXPECT_EQ((std::pair{r.w, r.h}), (std::pair{512, 768}));
+}
+
+// How often each picture pixel is shown alone, by its index.
+std::vector<int> pure_counts(const AxisMap& a) {
+    std::vector<int> counts(a.source, 0);
+    for (std::size_t i = 0; i < a.from.size(); ++i)
+        if (a.weight[i] == 0) ++counts[a.from[i]];
+    return counts;
+}
+
+TEST(MapAxis, AWholeMultipleIsNearestPixelsExceptWhenSmooth) {
+    for (Scaling scaling : {Scaling::sharp, Scaling::pixels}) {
+        const AxisMap a = map_axis(4, 12, scaling);
+        EXPECT_EQ(a.from, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+        EXPECT_EQ(a.weight, std::vector<std::uint8_t>(12, 0));
+    }
+    const AxisMap smooth = map_axis(4, 12, Scaling::smooth);
+    EXPECT_NE(smooth.weight, std::vector<std::uint8_t>(12, 0));
+}
+
+// Sharp above twice the size (a text picture's lines at 2.7 times in a full screen, a graphics
+// picture's at 5.4 and its columns at 4.5): a soft edge is one window pixel between two picture
+// pixels, never two, and every picture pixel is shown alone about as often as the others, so
+// strokes are even.
+TEST(MapAxis, SharpHasOneSoftPixelAtAnEdgeAndEvenPixels) {
+    for (auto [n, m] : {std::pair{400, 1080}, {200, 1080}, {320, 1440}, {720, 1601}}) {
+        const AxisMap a = map_axis(n, m, Scaling::sharp);
+        for (int i = 0; i < m; ++i) {
+            if (a.weight[i] == 0) continue;
+            EXPECT_EQ(a.to[i], a.from[i] + 1) << n << "->" << m << " at " << i;
+            if (i > 0) {
+                EXPECT_EQ(a.weight[i - 1], 0) << n << "->" << m << " at " << i;
+            }
+        }
+        const auto counts = pure_counts(a);
+        const auto [least, most] = std::minmax_element(counts.begin() + 1, counts.end() - 1);
+        EXPECT_LE(*most - *least, 1) << n << "->" << m;
+    }
+}
+
+TEST(MapAxis, PixelsAreNearestWithWidthsThatDifferByOne) {
+    const AxisMap a = map_axis(720, 1067, Scaling::pixels);
+    EXPECT_EQ(a.weight, std::vector<std::uint8_t>(1067, 0));
+    const auto counts = pure_counts(a);
+    EXPECT_EQ(*std::min_element(counts.begin(), counts.end()), 1);
+    EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 2);
 }
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
@@ -101,6 +201,26 @@ TEST(ScaledPicture, NeighbouringChangedTilesOfARowAreOneRectangle) {
     EXPECT_EQ((std::array{rects[1].x, rects[1].y, rects[1].w, rects[1].h}),
               (std::array{0, 6, 4, 6}));
     EXPECT_EQ(pixel(s, 11, 5), SDL_MapRGB(s->format, 20, 99, 0));
+}
+
+// At a scale that mixes pixels, a change redraws the soft edges beside it too: what the
+// window shows after many small changes is what a fresh drawing of the last picture shows.
+TEST(ScaledPicture, ChangesAtAnOddScaleLeaveWhatAFreshDrawingShows) {
+    const PictureRect place{3, 2, 77, 51};
+    Surface changed = make_surface(83, 55), fresh = make_surface(83, 55);
+    ScaledPicture scaled, once;
+    std::mt19937 random(7);
+    RgbImage p = picture(27, 16), kept = p;
+    scaled.draw(p, 9, 16, changed.get(), place, true);
+    for (int step = 0; step < 40; ++step) {
+        kept.at(random() % 27, random() % 16)[random() % 3] = static_cast<std::uint8_t>(random());
+        RgbImage next = kept;
+        scaled.draw(next, 9, 4, changed.get(), place, false);
+    }
+    once.draw(kept, 9, 4, fresh.get(), place, true);
+    for (int y = 0; y < 55; ++y)
+        for (int x = 0; x < 83; ++x)
+            ASSERT_EQ(pixel(changed, x, y), pixel(fresh, x, y)) << x << "," << y;
 }
 
 }  // namespace

@@ -35,12 +35,20 @@ class XwdPicture:
         v = int.from_bytes(self.data[i:i + self.step], self.order)
         return tuple((v & m) >> s for m, s in self.masks)
 
+    def row(self, y, x0, w):
+        """w pixels of row y from x0 as RGB bytes."""
+        i = self.start + y * self.stride + x0 * self.step
+        channels = [(m, s) for m, s in self.masks]
+        if self.step == 4 and self.order == "little" and [s for _, s in channels] == [16, 8, 0]:
+            raw = self.data[i:i + 4 * w]
+            rgb = bytearray(3 * w)
+            rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+            return bytes(rgb)
+        return b"".join(bytes(self.at(x, y)) for x in range(x0, x0 + w))
+
     def picture(self):
-        rgb = bytearray()
-        for y in range(self.height):
-            for x in range(self.width):
-                rgb.extend(self.at(x, y))
-        return Picture(self.width, self.height, bytes(rgb))
+        return Picture(self.width, self.height,
+                       b"".join(self.row(y, 0, self.width) for y in range(self.height)))
 
 
 def _paeth(a, b, c):
@@ -105,38 +113,112 @@ def write_png(path, picture):
         f.write(chunk(b"IEND", b""))
 
 
-def fit(width, height, lines=400):
-    """Where the window puts its picture: 4:3, a whole multiple of the lines where one fits."""
-    times = min(height // lines, width * 3 // (4 * lines))
-    h = times * lines if times >= 1 else min(height, width * 3 // 4)
-    w = (h * 4 + 1) // 3
-    if w > width:
-        w = width
-        h = min(height, w * 3 // 4)
+def fit(width, height, scaling="sharp", lines=400):
+    """Where the window puts a 4:3 picture of `lines` scan lines: the largest 4:3 that fits, or
+    with "pixels" as tall as a whole multiple of the lines where one fits."""
+    def width_for(h):
+        return (2 * h * 4 + 3) // 6
+
+    h = 0
+    if scaling == "pixels":
+        for times in range(height // lines, 0, -1):
+            if width_for(times * lines) <= width:
+                h = times * lines
+                break
+    if h:
+        w = width_for(h)
+    else:
+        h = min(height, width * 3 // 4)
+        w = min(width, width_for(h))
     return (width - w) // 2, (height - h) // 2, w, h
 
 
-def differences(window, png, any_palette=False):
-    """Pixels of png whose place in the window (the centre of the area it is scaled to) shows
-    another colour, and whether the bars around the picture are black. any_palette: each of
-    png's colours may show as another one, the same everywhere (a picture whose palette moves
-    on with time), and a pixel differs when it does not show as its colour's most common one."""
-    x0, y0, w, h = fit(window.width, window.height)
-    pairs = {}
-    for y in range(png.height):
-        wy = y0 + int((y + 0.5) * h / png.height)
-        for x in range(png.width):
-            wx = x0 + int((x + 0.5) * w / png.width)
-            pairs.setdefault((png.at(x, y), window.at(wx, wy)), []).append((x, y))
-    shown_as = {}
+def axis_map(n, m, scaling="sharp"):
+    """For each of m window pixels: the picture pixel it shows, the one mixed in, and that one's
+    weight in 256ths, as the window display works them out."""
+    out = []
+    k = max(1, (m + n - 1) // n) if scaling == "sharp" else 1
+    wide = k * n
+    for i in range(m):
+        if scaling == "pixels":
+            a = (2 * i + 1) * n // (2 * m)
+            out.append((a, a, 0))
+            continue
+        u = min(max((2 * i + 1) * wide * 256 // (2 * m) - 128, 0), (wide - 1) * 256)
+        j = u >> 8
+        p, q = j // k, min(j + 1, wide - 1) // k
+        out.append((p, q, u & 255) if q != p and u & 255 else (p, p, 0))
+    return out
+
+
+def _mix(a, b, w):
+    return (a * (256 - w) + b * w + 128) >> 8
+
+
+_scaled = {}
+
+
+def scaled(png, w, h, scaling="sharp"):
+    """The picture as the window shows it at w x h (its own place in the window)."""
+    key = (id(png), w, h, scaling)
+    if key in _scaled:
+        return _scaled[key][1]
+    xs, ys = axis_map(png.width, w, scaling), axis_map(png.height, h, scaling)
+    across = {}
+
+    def row_across(y):
+        if y not in across:
+            src = png.rgb[y * png.width * 3:(y + 1) * png.width * 3]
+            across[y] = b"".join(
+                src[3 * a:3 * a + 3] if wt == 0 else
+                bytes(_mix(src[3 * a + c], src[3 * b + c], wt) for c in range(3))
+                for a, b, wt in xs)
+        return across[y]
+
+    rows = []
+    for a, b, wt in ys:
+        top = row_across(a)
+        if wt == 0:
+            rows.append(top)
+        else:
+            bottom = row_across(b)
+            rows.append(bytes(_mix(t, u, wt) for t, u in zip(top, bottom)))
+    picture = Picture(w, h, b"".join(rows))
+    _scaled[key] = (png, picture)  # png kept, so that its id stays its own
+    return picture
+
+
+def differences(window, png, any_palette=False, scaling="sharp"):
+    """Pixels of the window's picture place that show other colours than png scaled there, and
+    whether the bars around the picture are black. any_palette: each of png's colours may show
+    as another one, the same everywhere (a picture whose palette moves on with time); then only
+    the window pixels that show one picture pixel alone are compared, each with its colour's
+    most common form."""
+    x0, y0, w, h = fit(window.width, window.height, scaling)
+    wrong = []
     if any_palette:
+        xs, ys = axis_map(png.width, w, scaling), axis_map(png.height, h, scaling)
+        alone_x = {a: i for i, (a, _, wt) in reversed(list(enumerate(xs))) if wt == 0}
+        alone_y = {a: i for i, (a, _, wt) in reversed(list(enumerate(ys))) if wt == 0}
+        pairs = {}
+        for y, wy in alone_y.items():
+            for x, wx in alone_x.items():
+                pairs.setdefault((png.at(x, y), window.at(x0 + wx, y0 + wy)), []).append((wx, wy))
+        shown_as = {}
         for (colour, shown), places in pairs.items():
             best = shown_as.get(colour)
             if best is None or len(places) > len(pairs[(colour, best)]):
                 shown_as[colour] = shown
-    wrong = sorted(p for (colour, shown), places in pairs.items()
-                   if shown != shown_as.get(colour, colour) for p in places)
+        wrong = sorted(p for (colour, shown), places in pairs.items()
+                       if shown != shown_as[colour] for p in places)
+    else:
+        expected = scaled(png, w, h, scaling)
+        for y in range(h):
+            got = window.row(y0 + y, x0, w)
+            want = expected.rgb[y * w * 3:(y + 1) * w * 3]
+            if got != want:
+                wrong.extend((x, y) for x in range(w) if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3])
     bars_black = all(window.at(x, y) == (0, 0, 0)
                      for x, y in [(0, 0), (window.width - 1, window.height - 1)]
                      if not (x0 <= x < x0 + w and y0 <= y < y0 + h))
-    return wrong, bars_black
+    return wrong, bars_black, (x0, y0, w, h)

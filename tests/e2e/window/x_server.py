@@ -3,6 +3,7 @@ program's window, type keys, take its picture, close it."""
 import ctypes
 import os
 import shutil
+import struct
 import subprocess
 import time
 
@@ -13,11 +14,13 @@ class XServer:
     """Xvfb on the first free display number, which it writes to a pipe (-displayfd), so that
     tests running side by side never meet."""
 
-    def __init__(self, width=1800, height=1200):
+    def __init__(self, width=1800, height=1200, auth=None):
+        """auth: an X authority file; the server then lets in only who has its cookie."""
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp"] + (["-auth", auth] if auth else []),
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as f:
@@ -27,6 +30,7 @@ class XServer:
                     raise RuntimeError("Xvfb did not start")
                 number += c
         self.display = ":" + number.decode().strip()
+        self.auth = auth
 
         self.window_manager = None
 
@@ -51,6 +55,8 @@ class XServer:
         e = dict(os.environ)
         e.pop("WAYLAND_DISPLAY", None)
         e["DISPLAY"] = self.display
+        if self.auth:
+            e["XAUTHORITY"] = self.auth
         e.update(extra)
         return e
 
@@ -87,6 +93,74 @@ class XServer:
 
     def title(self, window):
         return self.xdotool("getwindowname", window).stdout.rstrip("\n")
+
+    def wait_for_title(self, window, part, timeout=10):
+        deadline = time.time() + timeout
+        while part not in self.title(window) and time.time() < deadline:
+            time.sleep(0.1)
+        return self.title(window)
+
+    def window_named(self, name):
+        """A top-level window by its exact title (SDL's message boxes have no class, which
+        xdotool's search needs); None when there is none."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True,
+                              text=True, timeout=20).stdout
+        for line in tree.splitlines():
+            fields = line.split(None, 1)
+            if len(fields) == 2 and fields[1].startswith(f'"{name}"'):
+                return str(int(fields[0], 16))
+        return None
+
+    def wait_for_window_named(self, name, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.window_named(name)
+            if found:
+                return found
+            time.sleep(0.1)
+        return None
+
+    def click(self, window, button):
+        self.xdotool("click", "--window", window, str(button))
+
+    def move_pointer(self, window, x, y):
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+
+    def set_selection(self, which, text):
+        """Puts text on the clipboard or the primary selection (xclip serves it from then on);
+        False without xclip."""
+        if not shutil.which("xclip"):
+            return False
+        subprocess.run(["xclip", "-selection", which], input=text.encode(), env=self.env(),
+                       stderr=subprocess.DEVNULL, timeout=20, check=True)
+        return True
+
+    def pointer_shown(self):
+        """Whether the pointer's image has a visible pixel (XFixes), where it stands now."""
+        class CursorImage(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                        ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+        x = ctypes.CDLL("libX11.so.6")
+        fixes = ctypes.CDLL("libXfixes.so.3")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        d = x.XOpenDisplay(self.display.encode())
+        if not d:
+            raise RuntimeError("cannot reach the X server")
+        image = fixes.XFixesGetCursorImage(d)
+        c = image.contents
+        shown = any(c.pixels[i] >> 24 for i in range(c.width * c.height))
+        x.XFree(image)
+        x.XCloseDisplay(d)
+        return shown
 
     def picture(self, window, path):
         subprocess.run(["xwd", "-id", window, "-silent", "-out", path], env=self.env(),
@@ -126,5 +200,15 @@ class XServer:
         x.XCloseDisplay(d)
 
 
+def write_cookie_file(path):
+    """An X authority file with one cookie for every display (family Wild)."""
+    def field(b):
+        return struct.pack(">H", len(b)) + b
+
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", 0xFFFF) + field(b"") + field(b"") +
+                field(b"MIT-MAGIC-COOKIE-1") + field(os.urandom(16)))
+
+
 def have_xvfb():
-    return all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd"))
+    return all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd", "xwininfo"))

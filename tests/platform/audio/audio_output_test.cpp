@@ -102,38 +102,46 @@ TEST(AudioOutput, SystemOutputWithoutADeviceFallsBackToSilenceQuietly) {
 }
 
 // SDL's disk driver stands in for a sound device: it takes the queued sound at a device's pace
-// and writes it raw to a file.
+// and writes it raw to a file. The device is opened at once, or by the first tone, as the
+// machine does it (the speaker's hook for a tone nobody hears).
 TEST(AudioOutput, SystemOutputPlaysTheToneThroughSdl) {
-    testing::TempDir dir;
-    const std::string path = dir.path("sdl_disk.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    RealClock clock;
-    {
-        PcSpeaker speaker(clock);
-        auto made = make_audio_output(AudioTarget::system, "", clock);
-        made.output->add_source(speaker);
-        ASSERT_FALSE(made.output->silent());
-        EXPECT_TRUE(made.output->real_time());
-        speaker.sound(620);
-        for (int i = 0; i < 30; ++i) {
-            clock.sleep_ms(10);
-            made.output->advance_to(clock.now_us());
+    for (bool at_once : {true, false}) {
+        testing::TempDir dir;
+        const std::string path = dir.path("sdl_disk.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        RealClock clock;
+        {
+            PcSpeaker speaker(clock);
+            auto made = make_audio_output(AudioTarget::system, "", clock, at_once);
+            AudioOutput& out = *made.output;
+            out.add_source(speaker);
+            EXPECT_EQ(out.silent(), !at_once);
+            bool unheard = false;
+            speaker.set_unheard_hook([&] { unheard = !out.open_for_sound(); });
+            speaker.sound(620);
+            ASSERT_FALSE(out.silent()) << at_once;
+            EXPECT_FALSE(unheard);
+            EXPECT_TRUE(out.real_time());
+            for (int i = 0; i < 30; ++i) {
+                clock.sleep_ms(10);
+                out.advance_to(clock.now_us());
+            }
+            speaker.nosound();
+            clock.sleep_ms(100);
+            out.advance_to(clock.now_us());
         }
-        speaker.nosound();
-        clock.sleep_ms(100);
-        made.output->advance_to(clock.now_us());
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        const auto bytes = testing::read_bytes(path);
+        testing::Wav w;
+        w.rate = AudioOutput::sample_rate;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        }
+        const Tone t = measure(w, 0, w.samples.size());
+        EXPECT_NEAR(t.hz, 620, 2.0) << at_once;
     }
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    const auto bytes = testing::read_bytes(path);
-    testing::Wav w;
-    w.rate = AudioOutput::sample_rate;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        w.samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    const Tone t = measure(w, 0, w.samples.size());
-    EXPECT_NEAR(t.hz, 620, 2.0);
 }
 
 TEST(AudioOutput, AWavThatCannotBeWrittenIsReported) {

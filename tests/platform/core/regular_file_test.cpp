@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,17 @@ TEST_F(OpenFile, ARegularFileIsOpenedByBoth) {
     EXPECT_EQ(read_all(open_readable_file(path("doc.txt"))), "text");
 }
 
-TEST_F(OpenFile, WhatWouldNeverEndOrWaitForEverIsRefusedAtOnce) {
+// A terminal for the tests: the far side of a new pseudo-terminal.
+std::string new_terminal(int& master) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "";
+    return ptsname(master);
+}
+
+TEST_F(OpenFile, WhatWouldWaitForEverIsRefusedAtOnce) {
+    int master;
+    std::string terminal = new_terminal(master);
+    ASSERT_FALSE(terminal.empty());
     std::string socket_path = path("sock");
     int s = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -66,9 +77,8 @@ TEST_F(OpenFile, WhatWouldNeverEndOrWaitForEverIsRefusedAtOnce) {
     } cases[] = {
         {path("none"), ENOENT, ""},
         {dir_, EINVAL, "a directory"},
-        {"/dev/zero", EINVAL, "a device"},
-        {"/dev/null", EINVAL, "a device"},
-        {socket_path, ENXIO, ""},  // a socket cannot be opened at all
+        {terminal, EINVAL, "a terminal"},  // it would wait for keys
+        {socket_path, ENXIO, ""},          // a socket cannot be opened at all
         {fifo(), EINVAL, "a FIFO without a writer"},
     };
     for (const auto& c : cases) {
@@ -79,6 +89,41 @@ TEST_F(OpenFile, WhatWouldNeverEndOrWaitForEverIsRefusedAtOnce) {
         EXPECT_EQ(kind, c.kind) << c.path;
     }
     close(s);
+    close(master);
+}
+
+// A device that ends at once or never ends is read like a pipe: /dev/zero can be paged.
+TEST_F(OpenFile, DevicesThatAreNotTerminalsAreOpened) {
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        int fd = open_readable_file(device);
+        ASSERT_GE(fd, 0) << device;
+        char c = 'x';
+        EXPECT_EQ(read(fd, &c, 1), std::string(device) == "/dev/zero" ? 1 : 0) << device;
+        close(fd);
+    }
+}
+
+// Standard input as the program holds it: any pipe is read to its end, even one that is empty
+// with its writer gone; a terminal is not a document.
+TEST_F(OpenFile, ADescriptorIsTestedLikeAPath) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    close(p[1]);
+    int copy = open_readable_descriptor(p[0]);
+    ASSERT_GE(copy, 0);
+    EXPECT_NE(copy, p[0]);
+    EXPECT_EQ(read_all(copy), "");
+    close(p[0]);
+
+    int master;
+    std::string terminal = new_terminal(master);
+    int t = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(t, 0);
+    std::string kind;
+    EXPECT_EQ(open_readable_descriptor(t, &kind), -1);
+    EXPECT_EQ(kind, "a terminal");
+    close(t);
+    close(master);
 }
 
 // The writer is there before the reader, as in "producer > fifo & miravel fifo"; the reader

@@ -30,6 +30,7 @@ TEST(Settings, DefaultsFollowTheTerminal) {
     EXPECT_EQ(s.cpu, Settings::Cpu::i286);
     EXPECT_EQ(s.fm, Settings::Fm::opl2);
     EXPECT_EQ(s.audio, Settings::Audio::automatic);
+    EXPECT_EQ(s.scale, Settings::Scale::sharp);
     EXPECT_FALSE(s.lpt1);
 }
 
@@ -45,6 +46,8 @@ TEST(Settings, ReadsEveryVariable) {
                    {"ZEPH_CPU", "8086"},
                    {"ZEPH_FM", "none"},
                    {"ZEPH_CELLS", "quadrants"},
+                   {"ZEPH_SCALE", "pixels"},
+                   {"ZEPH_ROWS", "43"},
                    {"ZEPH_AUDIO", "wav:/tmp/x.wav"}},
                   true);
     ASSERT_EQ(r.error, "");
@@ -60,6 +63,8 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_EQ(s.cpu, Settings::Cpu::i8086);
     EXPECT_EQ(s.fm, Settings::Fm::none);
     EXPECT_EQ(s.cells, Settings::Cells::quadrants);
+    EXPECT_EQ(s.scale, Settings::Scale::pixels);
+    EXPECT_EQ(s.rows, 43);
     EXPECT_EQ(s.audio, Settings::Audio::wav);
     EXPECT_EQ(s.wav_path, "/tmp/x.wav");
 }
@@ -81,11 +86,24 @@ TEST(Settings, RefusesValuesNotUnderstood) {
         {"ZEPH_FM", "opl3", "ZEPH_FM: 'opl3' is not understood; accepted values: opl2, none"},
         {"ZEPH_CELLS", "sextants",
          "ZEPH_CELLS: 'sextants' is not understood; accepted values: auto, quadrants, braille"},
+        {"ZEPH_SCALE", "nearest",
+         "ZEPH_SCALE: 'nearest' is not understood; accepted values: sharp, pixels, smooth"},
+        {"ZEPH_ROWS", "19", "ZEPH_ROWS: '19' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "61", "ZEPH_ROWS: '61' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "040",
+         "ZEPH_ROWS: '040' is not understood; accepted values: auto or 20 to 60"},
+        {"ZEPH_ROWS", "", "ZEPH_ROWS: '' is not understood; accepted values: auto or 20 to 60"},
         {"ZEPH_AUDIO",
          "wav:", "ZEPH_AUDIO: 'wav:' is not understood; accepted values: auto, none, wav:PATH"},
         {"ZEPH_DRIVE_B", "/a::/b",
          "ZEPH_DRIVE_B: '/a::/b' is not understood; accepted values: a host directory or disk "
-         "image, or several separated by ':'"},
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
+        {"ZEPH_DRIVE_B", "/a+/b:/c",
+         "ZEPH_DRIVE_B: '/a+/b:/c' is not understood; accepted values: a host directory or disk "
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
+        {"ZEPH_DRIVE_B", "/a+",
+         "ZEPH_DRIVE_B: '/a+' is not understood; accepted values: a host directory or disk "
+         "image, or several separated by ':' (a changer) or '+' (a disk set)"},
         {"ZEPH_LPT1", "",
          "ZEPH_LPT1: '' is not understood; accepted values: a file path or |COMMAND, either "
          "after utf8:"},
@@ -98,6 +116,30 @@ TEST(Settings, RefusesValuesNotUnderstood) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read({{c.name, c.value}}).error, c.message) << c.name;
+    }
+}
+
+// Several disks make a changer (':') or a disk set ('+'); a value that names an existing path
+// whole is one disk, whatever it holds.
+TEST(Settings, DrivesOfSeveralDisks) {
+    testing::TempDir tree;
+    std::string plus = tree.dir("c++").string(), colon = tree.dir("a:b").string();
+    struct Case {
+        std::string value;
+        std::vector<std::string> disks;
+        bool set;
+    } cases[] = {
+        {"/d1", {"/d1"}, false},
+        {"/d1:/d2:/d3", {"/d1", "/d2", "/d3"}, false},
+        {"/d1+/d2.img+/d3", {"/d1", "/d2.img", "/d3"}, true},
+        {plus, {plus}, false},
+        {colon, {colon}, false},
+    };
+    for (const Case& c : cases) {
+        auto r = read({{"ZEPH_DRIVE_A", c.value}});
+        ASSERT_EQ(r.error, "") << c.value;
+        EXPECT_EQ(r.settings.drives[0], c.disks) << c.value;
+        EXPECT_EQ(r.settings.disk_sets[0], c.set) << c.value;
     }
 }
 

@@ -1,4 +1,6 @@
 // The drives' knowledge of host directories stays true to the host.
+#include "platform/dos/private/dir_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,6 +54,51 @@ TEST_F(DirCache, WhatTheHostChangesBehindTheProgramIsSeen) {
     }
 }
 
+// A name not in the listing, or one the host no longer has, is looked for again once the
+// host's changes are read: a lookup by name needs no listing in between.
+TEST_F(DirCache, WhatTheHostChangesIsFoundByNameAtOnce) {
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    ASSERT_EQ(found("*.*"), std::set<std::string>{"OLD.DAT"});
+    t.write("hd/new.dat", "new");
+    int h = dos::open("NEW.DAT", 0);
+    EXPECT_GE(h, 5);
+    dos::close(h);
+    fs::rename(t / "hd/new.dat", t / "hd/other.dat");
+    EXPECT_EQ(dos::open("NEW.DAT", 0), -1);
+    EXPECT_EQ(dos::error(), dos::err_file_not_found);
+    h = dos::open("OTHER.DAT", 0);
+    EXPECT_GE(h, 5);
+    dos::close(h);
+    fs::remove(t / "hd/OLD.DAT");
+    EXPECT_EQ(dos::rename("OLD.DAT", "X.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_file_not_found);
+    t.write("hd/taken.dat", "t");
+    EXPECT_EQ(dos::rename("OTHER.DAT", "TAKEN.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_access_denied);
+}
+
+// Two letters on one host directory: what the program makes through one is there at once
+// through the other, so the other's creat still refuses a file that a handle holds open.
+TEST_F(DirCache, ALetterOnTheSameDirectorySeesTheOthersChangesAtOnce) {
+    map[0] = map[2];
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    ASSERT_EQ(found("A:\\*.*"), std::set<std::string>{"OLD.DAT"});
+    ASSERT_EQ(found("C:\\*.*"), std::set<std::string>{"OLD.DAT"});
+    int h = dos::creat("A:\\MADE.DAT");
+    ASSERT_GE(h, 5);
+    dos::close(h);
+    int a = dos::open("A:\\MADE.DAT", 0);
+    ASSERT_GE(a, 5);
+    EXPECT_EQ(dos::creat("C:\\MADE.DAT"), -1);
+    EXPECT_EQ(dos::error(), dos::err_sharing_violation);
+    dos::close(a);
+    ASSERT_EQ(dos::rename("C:\\MADE.DAT", "C:\\MOVED.DAT"), 0);
+    EXPECT_EQ(found("A:\\MOVED.DAT"), std::set<std::string>{"MOVED.DAT"});
+    EXPECT_EQ(dos::open("A:\\MADE.DAT", 0), -1);
+}
+
 TEST_F(DirCache, TheProgramsOwnChangesAreSeenAtOnce) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
@@ -90,6 +137,47 @@ TEST_F(DirCache, AHostNameInTheShadeOfAnotherComesToLight) {
     EXPECT_EQ(dos::read(h, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "lower");
     dos::close(h);
+}
+
+// Without inotify (or out of watches) the held directories' times tell of changes.
+TEST_F(DirCache, WithoutInotifyADirectorysTimeTells) {
+    host_dir::DirCache::use_inotify(false);
+    Drives d(map, t / "hd");
+    Active<Drives> on(d);
+    using S = std::set<std::string>;
+    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
+        EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
+        std::this_thread::sleep_for(wait);
+        t.write("hd/new.dat", "new");
+        EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
+        std::this_thread::sleep_for(wait);
+        fs::remove(t / "hd/new.dat");
+        EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
+    }
+    host_dir::DirCache::use_inotify(true);
+}
+
+// A directory the drive holds open that is moved away on the host is not written into: what
+// is made there lands in the directory now under that name.
+TEST_F(DirCache, AHeldDirectoryMovedAwayIsLeftBehind) {
+    for (bool inotify : {true, false}) {
+        host_dir::DirCache::use_inotify(inotify);
+        t.dir("hd/ZEPH");
+        Drives d(map, t / "hd");
+        Active<Drives> on(d);
+        ASSERT_EQ(found("ZEPH\\*.*"), std::set<std::string>{}) << inotify;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        fs::rename(t / "hd/ZEPH", t / "moved");
+        t.dir("hd/ZEPH");
+        int h = dos::creat("ZEPH\\NEW.DAT");
+        ASSERT_GE(h, 5) << inotify;
+        dos::close(h);
+        EXPECT_TRUE(fs::exists(t / "hd/ZEPH/NEW.DAT")) << inotify;
+        EXPECT_TRUE(fs::is_empty(t / "moved")) << inotify;
+        fs::remove_all(t / "moved");
+        fs::remove_all(t / "hd/ZEPH");
+    }
+    host_dir::DirCache::use_inotify(true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/active.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/private/host_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace zeph {
@@ -90,18 +91,28 @@ TEST_F(DosFiles, LinksAreRefusedAlsoWithoutOpenat2) {
     EXPECT_EQ(content("ESCAPE.TXT"), "<error 2>");
     EXPECT_EQ(content("INSIDE"), "<error 2>");  // the walk follows no link at all
     EXPECT_EQ(content("GAMES\\ZEPH\\README"), "hello");
-    EXPECT_EQ(dos::creat("ESCAPE.TXT"), -1);
+    // A new file under the link's name replaces the link; its target stays as it was.
+    int h = dos::creat("ESCAPE.TXT");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(dos::write(h, "new", 3), 3);
+    EXPECT_EQ(dos::close(h), 0);
     host_dir::use_openat2(true);
     EXPECT_EQ(t.read("outside.txt"), "secret");
+    EXPECT_FALSE(fs::is_symlink(t / "hd/ESCAPE.TXT"));
+    EXPECT_EQ(t.read("hd/ESCAPE.TXT"), "new");
 }
 
 TEST_F(DosFiles, NothingIsCreatedOrChangedOutsideTheDrive) {
     Drives d(map, t / "hd");
     Active<Drives> on(d);
-    EXPECT_EQ(dos::creat("ESCAPE.TXT"), -1);
+    EXPECT_EQ(dos::unlink("ESCAPE.TXT"), -1);
     EXPECT_EQ(dos::creat("UPDIR\\NEW"), -1);
     EXPECT_EQ(dos::mkdir("UPDIR\\NEW"), -1);
-    EXPECT_EQ(dos::unlink("ESCAPE.TXT"), -1);
+    // A file created under a link's name is written beside it and takes the name from it.
+    int h = dos::creat("ESCAPE.TXT");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(dos::write(h, "new", 3), 3);
+    EXPECT_EQ(dos::close(h), 0);
     EXPECT_EQ(t.read("outside.txt"), "secret");
     EXPECT_EQ(std::distance(fs::directory_iterator(t / "outside"), fs::directory_iterator()), 1);
 }
@@ -229,13 +240,54 @@ TEST_F(DosFiles, CreatOfAFileThatIsOpenIsRefused) {
     EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "game");
     int other = dos::creat("C:\\ZEPH\\OTHER");
     EXPECT_GE(other, 5);
-    EXPECT_EQ(t.read("hd/ZEPH/OTHER"), "");
     dos::close(other);
+    EXPECT_EQ(t.read("hd/ZEPH/OTHER"), "");
     dos::close(in);
     int again = dos::creat("C:\\ZEPH\\GAME.EXE");
     EXPECT_GE(again, 5);
-    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
     dos::close(again);
+    EXPECT_EQ(t.read("hd/ZEPH/GAME.EXE"), "");
+}
+
+// Until its close a created file is the program's alone: the host keeps what stood under its
+// name (or nothing), with at most an entry DOS cannot see beside it, while the program finds,
+// reads and holds it under its name; it cannot be renamed or deleted before it is whole.
+TEST_F(DosFiles, AFileBeingCreatedIsTheProgramsUntilItsClose) {
+    struct Case {
+        const char* name;
+        const char* host;
+        const char* before;  // nullptr: a new file
+    };
+    for (const Case& c : {Case{"NEW.DAT", "NEW.DAT", nullptr}, Case{"MAP.DAT", "map.dat", "map"}}) {
+        Drives d(map, t / "hd");
+        Active<Drives> on(d);
+        // Entries DOS cannot see that the creat added (the fixture has .hidden).
+        auto unseen = [&] {
+            int n = -1;
+            for (const auto& e : fs::directory_iterator(t / "hd"))
+                n += e.path().filename().string()[0] == '.';
+            return n;
+        };
+        int h = dos::creat(c.name);
+        ASSERT_GE(h, 5) << c.name;
+        ASSERT_EQ(dos::write(h, "12345", 5), 5);
+        if (c.before)
+            EXPECT_EQ(t.read(std::string("hd/") + c.host), c.before);
+        else
+            EXPECT_FALSE(fs::exists(t / "hd" / c.host));
+        EXPECT_LE(unseen(), 1) << c.name;
+        dos::ffblk ff;
+        ASSERT_EQ(dos::findfirst(c.name, &ff, 0), 0) << c.name;
+        EXPECT_EQ(ff.size, 5u);
+        EXPECT_EQ(content(c.name), "12345");
+        auto refused = [](int r) { return r == -1 && dos::error() == dos::err_sharing_violation; };
+        EXPECT_TRUE(refused(dos::creat(c.name))) << c.name;
+        EXPECT_TRUE(refused(dos::unlink(c.name))) << c.name;
+        EXPECT_TRUE(refused(dos::rename(c.name, "OTHER.DAT"))) << c.name;
+        ASSERT_EQ(dos::close(h), 0);
+        EXPECT_EQ(t.read(std::string("hd/") + c.host), "12345");
+        EXPECT_EQ(unseen(), 0) << c.name;
+    }
 }
 
 TEST_F(DosFiles, HandlesRunOutAsInDos) {

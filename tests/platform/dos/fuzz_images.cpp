@@ -12,7 +12,7 @@
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
-#include "platform/dos/fat_image.h"
+#include "platform/dos/private/fat_image.h"
 
 namespace {
 

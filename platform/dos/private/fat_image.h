@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/host_dir.h"
+#include "platform/dos/private/host_dir.h"
 
 // A raw FAT12 or FAT16 disk image, read as a disk that is never written: the boot sector's
 // parameter block, the first FAT, directories and files by their cluster chains. Damage is
