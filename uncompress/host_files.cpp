@@ -32,6 +32,15 @@ long write_all(int handle, const void* buffer, long count, bool& full) {
     return done;
 }
 
+// Starts the disk on the `count` bytes just written. A rename over another file has ext4 send
+// the new file to the disk before it returns (so that a crash leaves one of the two whole);
+// sent a megabyte at a time, the bytes go while the caller makes the next, and the rename
+// that ends an unpack has little left to send. Only a hint: it fails on what is not a file.
+void start_writeback(int handle, long count) {
+    off_t end = ::lseek(handle, 0, SEEK_CUR);
+    if (end >= count) ::sync_file_range(handle, end - count, count, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 int HostFiles::open(const std::string& name) {
@@ -66,7 +75,11 @@ long HostFiles::write(int handle, const void* buffer, long count) {
     if (handle != gathered_ || gather_.size() + n > GATHER) {
         bool own = handle == gathered_;
         if (!send() && own) return -1;  // another file's failure is that file's to report
-        if (n >= GATHER) return write_all(handle, buffer, count, full_);
+        if (n >= GATHER) {
+            long done = write_all(handle, buffer, count, full_);
+            if (done == count) start_writeback(handle, count);
+            return done;
+        }
         gathered_ = handle;
         gather_.reserve(GATHER);
     }
@@ -79,6 +92,7 @@ bool HostFiles::send() {
     if (gathered_ < 0) return true;
     long n = static_cast<long>(gather_.size());
     bool sent = write_all(gathered_, gather_.data(), n, full_) == n;
+    if (sent) start_writeback(gathered_, n);
     if (!sent) lost_ = gathered_;
     gather_.clear();
     gathered_ = -1;

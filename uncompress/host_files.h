@@ -8,8 +8,8 @@ namespace zeph {
 
 // Plain host files for `unpack` and the tests: names are host paths. Writes to a file are
 // gathered into large ones (a 60,000-byte chunk costs a file system about as much per call as
-// a megabyte), and written out before any other call on that file; a failure shows in the
-// write that sends them, or in the close.
+// a megabyte), and written out before any other call on that file, the disk started on each
+// at once; a failure shows in the write that sends them, or in the close.
 class HostFiles : public UncompressFiles {
   public:
     ~HostFiles() override { send(); }  // bytes of a file left open still reach it

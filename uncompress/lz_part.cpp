@@ -19,7 +19,10 @@ struct {
 
 }  // namespace
 
-std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork, std::uint8_t* pDest) {
+// At a page boundary: the same code decoded up to 3 % faster or slower by where the link
+// placed it, so that a change anywhere else in the program moved the decoder's speed.
+[[gnu::aligned(4096)]] std::uint32_t LzUncompPart(int infp, std::uint8_t* pWork,
+                                                  std::uint8_t* pDest) {
     // The call after a stream that ended inside its chunk starts a further stream, and at the
     // end of the file finds none: that closes the stream. Any other stream start needs a whole
     // length field.
