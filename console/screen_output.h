@@ -46,6 +46,11 @@ class ScreenOutput {
     // terminal's own, or a setting): kMinRows to kMaxRows.
     virtual int rows() { return ScreenModel::kRows; }
 
+  protected:
+    // The rows offered by a display that does not follow a terminal: its setting, else 25.
+    static int set_rows_or_standard(int set) { return set > 0 ? set : ScreenModel::kRows; }
+
+  public:
     // The console's bell (character 7), and a tone of the PC speaker that no audio output
     // plays.
     virtual void bell() {}

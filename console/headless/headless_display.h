@@ -41,7 +41,7 @@ class HeadlessDisplay final : public Display {
     bool wait_break_until(std::uint64_t deadline_us) override;
     Key take_key(const ScreenModel& screen) override;
     void flush_keys() override;
-    int rows() override { return options_.rows > 0 ? options_.rows : ScreenModel::kRows; }
+    int rows() override { return set_rows_or_standard(options_.rows); }
     void finish(const ScreenModel& screen, bool full_screen) override;
 
     // Called with the screen each time a key is taken, after the snapshot (pictures hook).

@@ -95,11 +95,9 @@ WindowDisplay::~WindowDisplay() {
 
 PictureRect WindowDisplay::opening(const SDL_Rect& room) const {
     // The text picture of the rows a following program is offered, as it first shows.
-    return opening_size(
-        room.w, room.h,
-        shape_of((options_.rows > 0 ? options_.rows : ScreenModel::kRows) * Cp437Font::kHeight,
-                 false),
-        options_.scaling);
+    return opening_size(room.w, room.h,
+                        shape_of(set_rows_or_standard(options_.rows) * Cp437Font::kHeight, false),
+                        options_.scaling);
 }
 
 void WindowDisplay::open_window() {

@@ -70,11 +70,12 @@ ssize_t write_no_sigpipe(int fd, const void* data, std::size_t size) {
 // How long a wait for the command lasts between looks at the wait hook: a frame of the screen.
 constexpr int kWaitSliceMs = 25;
 
-// Waits until fd is ready for events or a slice has passed (no fd: the slice); the time it took.
-std::uint64_t wait_slice(int fd, short events) {
+// Waits until fd is ready for events or timeout_ms has passed (no fd: the timeout; -1: no
+// limit); the time it took.
+std::uint64_t wait_slice(int fd, short events, int timeout_ms = kWaitSliceMs) {
     auto start = std::chrono::steady_clock::now();
     pollfd p{fd, events, 0};
-    ::poll(&p, fd >= 0 ? 1 : 0, kWaitSliceMs);
+    ::poll(&p, fd >= 0 ? 1 : 0, timeout_ms);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start)
         .count();
@@ -273,12 +274,7 @@ bool Printer::send(const char* p, std::size_t size) {
                 drop_job();
                 return true;
             }
-            if (wait_hook_) {
-                waited_us = wait_slice(fd_, POLLOUT);
-            } else {
-                pollfd out{fd_, POLLOUT, 0};
-                ::poll(&out, 1, -1);
-            }
+            waited_us = wait_slice(fd_, POLLOUT, wait_hook_ ? kWaitSliceMs : -1);
             continue;
         }
         if (n < 0) {
