@@ -42,6 +42,12 @@ bool plain(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// A line short enough to look at whole, of printable ASCII only: its bytes are its cells.
+bool plain_line(line_number n, std::int64_t length) {
+    return length <= static_cast<std::int64_t>(PIECE) &&
+           plain(line_text(n, static_cast<std::size_t>(length)));
+}
+
 }  // namespace
 
 std::int64_t row_of_cell(std::int64_t cell) {
@@ -59,8 +65,7 @@ std::int64_t line_cell_count(line_number n) {
     counted& c = counted_lines[static_cast<std::size_t>(n) % COUNTED];
     if (c.line == n && c.length == length && c.kind == kind) return c.cells;
     std::int64_t cells;
-    if (length <= static_cast<std::int64_t>(PIECE) &&
-        plain(line_text(n, static_cast<std::size_t>(length)))) {
+    if (plain_line(n, length)) {
         cells = length;
     } else {
         cell_walk walk(n, kind);
@@ -220,8 +225,7 @@ bool cell_walk::skip_plain(std::int64_t until) {
 
 bool line_cells_text(line_number n, std::int64_t first, std::int64_t most, std::string& out) {
     const std::int64_t length = line_length(n);
-    if (viewer_state.kind == DOS_TEXT || (length <= static_cast<std::int64_t>(PIECE) &&
-                                          plain(line_text(n, static_cast<std::size_t>(length))))) {
+    if (viewer_state.kind == DOS_TEXT || plain_line(n, length)) {
         if (first >= length) return false;
         std::int64_t count = std::min(most, length - first);
         while (count > 0) {

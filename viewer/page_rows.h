@@ -14,9 +14,6 @@ struct row_place {
 inline bool operator<(const row_place& a, const row_place& b) {
     return a.line < b.line || (a.line == b.line && a.row < b.row);
 }
-inline bool operator==(const row_place& a, const row_place& b) {
-    return a.line == b.line && a.row == b.row;
-}
 
 // Moves place by up to count rows, on towards the end (count > 0) or back, within the rows
 // read so far; gives how many it moved.

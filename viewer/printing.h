@@ -14,8 +14,7 @@ extern device_stream* printer_stream;
 void open_printer_stream();
 
 // F1: prints the whole document with a status screen; Esc stops after the current line. The
-// document's lines read so far are line_count; those read while it prints are printed too.
-// A long line goes whole to the printer.
-void print_document(line_store* lines, line_number line_count);
+// lines read while it prints are printed too. A long line goes whole to the printer.
+void print_document(viewer_state_t& state);
 
 }  // namespace viewer
