@@ -65,8 +65,9 @@ void open_printer_stream() {
     set_device_info(printer_stream, (info | DEVICE_INFO_RAW) & 0xFF);
 }
 
-void print_document(viewer_state_t& state) {
-    // More lines may come to state while it prints.
+void print_document(line_store* /*lines*/, line_number /*line_count*/) {
+    // The document as the viewer reads it (viewer_state's): more lines may come meanwhile.
+    viewer_state_t& state = viewer_state;
     set_colours(5, 0);
     window(1, 1, 80, screen_rows());
     clrscr();

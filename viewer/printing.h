@@ -14,7 +14,8 @@ extern device_stream* printer_stream;
 void open_printer_stream();
 
 // F1: prints the whole document with a status screen; Esc stops after the current line. The
-// lines read while it prints are printed too. A long line goes whole to the printer.
-void print_document(viewer_state_t& state);
+// document's lines read so far are line_count; those read while it prints are printed too.
+// A long line goes whole to the printer.
+void print_document(line_store* lines, line_number line_count);
 
 }  // namespace viewer

@@ -38,7 +38,7 @@ enum : int {
 void call_function(viewer_state_t& s, int scan) {
     switch (scan) {
         case KEY_F1:
-            print_document(s);
+            print_document(s.lines, s.line_count);
             break;
         case KEY_F2:
             search_document(s);

@@ -60,7 +60,7 @@ class Printing : public ViewerTest {
             if (setup) setup(printer);
             Active<PrinterPort> attached(printer);
             open_printer_stream();
-            print_document(viewer_state);
+            print_document(viewer_state.lines, viewer_state.line_count);
             jobs = printer.jobs;
             unfinished = printer.current_;
         });
@@ -247,7 +247,7 @@ TEST_F(Printing, WithNoPrinterAttachedItSaysSo) {
     load({"one"});
     run("@1000 x", [] {
         printer_stream = nullptr;
-        print_document(viewer_state);
+        print_document(viewer_state.lines, viewer_state.line_count);
     });
     EXPECT_EQ(row_text(final_screen(), 17, 1, 36), "Printing stopped: no printer on LPT1");
 }
