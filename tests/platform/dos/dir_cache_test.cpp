@@ -36,22 +36,27 @@ class DirCache : public ::testing::Test {
 };
 
 TEST_F(DirCache, WhatTheHostChangesBehindTheProgramIsSeen) {
-    Drives d(map, t / "hd");
-    Active<Drives> on(d);
-    using S = std::set<std::string>;
-    // At once (the listing was read in the tick of the directory's last change), and later,
-    // when only the directory's time tells.
-    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
-        EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
-        std::this_thread::sleep_for(wait);
-        t.write("hd/new.dat", "new");
-        EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
-        EXPECT_EQ(found("NEW.DAT"), S{"NEW.DAT"});
-        std::this_thread::sleep_for(wait);
-        fs::remove(t / "hd/new.dat");
-        EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
-        EXPECT_EQ(dos::open("NEW.DAT", 0), -1);
+    // With inotify, and without it (or out of watches), when the held directories' times tell.
+    for (bool inotify : {true, false}) {
+        host_dir::DirCache::use_inotify(inotify);
+        Drives d(map, t / "hd");
+        Active<Drives> on(d);
+        using S = std::set<std::string>;
+        // At once (the listing was read in the tick of the directory's last change), and later,
+        // when only the directory's time tells.
+        for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
+            EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
+            std::this_thread::sleep_for(wait);
+            t.write("hd/new.dat", "new");
+            EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
+            EXPECT_EQ(found("NEW.DAT"), S{"NEW.DAT"});
+            std::this_thread::sleep_for(wait);
+            fs::remove(t / "hd/new.dat");
+            EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
+            EXPECT_EQ(dos::open("NEW.DAT", 0), -1);
+        }
     }
+    host_dir::DirCache::use_inotify(true);
 }
 
 // A name not in the listing, or one the host no longer has, is looked for again once the
@@ -137,24 +142,6 @@ TEST_F(DirCache, AHostNameInTheShadeOfAnotherComesToLight) {
     EXPECT_EQ(dos::read(h, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "lower");
     dos::close(h);
-}
-
-// Without inotify (or out of watches) the held directories' times tell of changes.
-TEST_F(DirCache, WithoutInotifyADirectorysTimeTells) {
-    host_dir::DirCache::use_inotify(false);
-    Drives d(map, t / "hd");
-    Active<Drives> on(d);
-    using S = std::set<std::string>;
-    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(60)}) {
-        EXPECT_EQ(found("*.*"), S{"OLD.DAT"});
-        std::this_thread::sleep_for(wait);
-        t.write("hd/new.dat", "new");
-        EXPECT_EQ(found("*.*"), (S{"NEW.DAT", "OLD.DAT"})) << wait.count();
-        std::this_thread::sleep_for(wait);
-        fs::remove(t / "hd/new.dat");
-        EXPECT_EQ(found("NEW.DAT"), S{}) << wait.count();
-    }
-    host_dir::DirCache::use_inotify(true);
 }
 
 // A directory the drive holds open that is moved away on the host is not written into: what
